@@ -1,0 +1,29 @@
+# zemo_add_test(NAME <name> SOURCES <files...> LIBS <targets...> [CORE_APP])
+# One GoogleTest executable per layer; each case becomes its own CTest test.
+# CORE_APP gives the tests a QCoreApplication (timers, queued calls, ports).
+function(zemo_add_test)
+  cmake_parse_arguments(T "GUI;CORE_APP" "NAME" "SOURCES;LIBS" ${ARGN})
+  if(T_CORE_APP)
+    add_executable(${T_NAME} ${T_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/CoreMain.cpp)
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest Qt6::Core)
+  else()
+    add_executable(${T_NAME} ${T_SOURCES})
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  endif()
+  # Shared test helpers: QtPrinters.h (readable Qt values in failures), waits, prompts.
+  target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+  target_compile_definitions(${T_NAME} PRIVATE
+    ZEMO_TEST_DATA_DIR="${ZEMO_TEST_DATA_DIR}"
+    ZEMO_SOURCE_DATA_DIR="${ZEMO_SOURCE_DATA_DIR}"
+    ZEMO_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  set(env "QT_QPA_PLATFORM=offscreen")
+  gtest_discover_tests(${T_NAME}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 120)
+endfunction()
+
+# Warnings that catch real faults, without drowning the build in noise.
+function(zemo_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+endfunction()

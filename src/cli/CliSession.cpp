@@ -1,0 +1,165 @@
+#include "CliSession.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+
+TCliSession::TCliSession(const TOptions &options) : FOptions(options)
+{
+  // The command-line tool keeps its own settings so that it never changes the
+  // desktop program's choices (port, rate) behind the user's back.
+  FParams = std::make_unique<TAppParams>(FSettingsDir.filePath(QStringLiteral("zemovt-cli.ini")));
+  FParams->SetBaudRate(options.Baud);
+  FParams->SetCOMPortName(options.Port);
+  FParams->SetLog(false);
+  FPrompts.SetQuiet(true);
+  FEngine = std::make_unique<TCommunication>(*FParams, FPrompts, options.Timings);
+  FEngine->SetValueSink(this);
+  if (options.Log) {
+    FEngine->SetDebugLogging(true);
+    QObject::connect(FEngine.get(), &TCommunication::DebugLine, [](const QString &line) {
+      std::fprintf(stderr, "%s\n", qPrintable(line));
+    });
+  }
+}
+
+TCliSession::~TCliSession() = default;
+
+bool TCliSession::Open()
+{
+  if (FEngine->OpenPort(true))
+    return true;
+  FError = FPrompts.LastMessage();
+  if (FError.isEmpty())
+    FError = QStringLiteral("The port %1 cannot be opened.").arg(FOptions.Port);
+  return false;
+}
+
+namespace {
+bool Connected(TCommunicationState s)
+{
+  return s == csConnected || s == csCommunication || s == csNewDevice || s == csPeriodical;
+}
+}
+
+std::optional<QList<int>> TCliSession::Exchange(int address, const QList<int> &writeValues, int count,
+                                                QDeadlineTimer deadline)
+{
+  TCommunication &e = *FEngine;
+  QEventLoop loop;
+  std::optional<QList<int>> result;
+  bool lost = false;
+
+  auto issue = [&] {
+    if (!writeValues.isEmpty())
+      e.WriteIdx(address, writeValues);
+    e.ReadIdx(address, count);
+  };
+  QObject ctx;
+  QObject::connect(&e, &TCommunication::ReadAnswered, &ctx, [&](const QList<int> &addrs, const QList<int> &words) {
+    if (addrs.size() == count && !addrs.isEmpty() && addrs.first() == address && addrs.last() == address + count - 1) {
+      result = words;
+      loop.quit();
+    }
+  });
+  // A lost answer empties the queue; ask again once the controller is back.
+  QObject::connect(&e, &TCommunication::StateChanged, &ctx, [&](TCommunicationState s) {
+    if (s == csDisconnected || s == csOffline) {
+      lost = true;
+    } else if (lost && Connected(e.State())) {
+      lost = false;
+      issue();
+    }
+    if (!e.PortOpen())
+      loop.quit();
+  });
+  QTimer timeout;
+  timeout.setSingleShot(true);
+  QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+  timeout.start(int(std::max<qint64>(1, deadline.remainingTime())));
+
+  issue();
+  loop.exec();
+  if (!result)
+    FError = e.PortOpen() ? QStringLiteral("The controller did not answer within the time-out.")
+                          : QStringLiteral("The port was closed while waiting for the controller.");
+  return result;
+}
+
+std::optional<QList<int>> TCliSession::Read(int address, int count, QDeadlineTimer deadline)
+{
+  return Exchange(address, {}, count, deadline);
+}
+
+std::optional<QList<int>> TCliSession::WriteAndReadBack(int address, const QList<int> &values, QDeadlineTimer deadline)
+{
+  return Exchange(address, values, int(values.size()), deadline);
+}
+
+TCliSession::TLinkTestResult TCliSession::LinkTest(int count, QDeadlineTimer perRequest)
+{
+  constexpr int address = 3111;
+  constexpr int words = 12;
+  TCommunication &e = *FEngine;
+  TLinkTestResult r;
+  QElapsedTimer total, trip;
+  total.start();
+  const qint64 budget = std::max<qint64>(1, perRequest.remainingTime());
+
+  for (int i = 0; i < count; ++i) {
+    QEventLoop loop;
+    bool answered = false, failed = false, sent = false;
+    QObject ctx;
+    QObject::connect(&e, &TCommunication::RequestSent, &ctx, [&](TCommKind kind, int a) {
+      if (kind == ckRead && a == address && !sent) {
+        sent = true;
+        trip.start();
+      }
+    });
+    QObject::connect(&e, &TCommunication::ReadAnswered, &ctx, [&](const QList<int> &addrs, const QList<int> &) {
+      if (sent && addrs.size() == words && addrs.first() == address) {
+        answered = true;
+        loop.quit();
+      }
+    });
+    QObject::connect(&e, &TCommunication::ResponseRejected, &ctx, [&] {
+      if (sent) {
+        failed = true;
+        loop.quit();
+      }
+    });
+    QObject::connect(&e, &TCommunication::StateChanged, &ctx, [&](TCommunicationState s) {
+      if (sent && (s == csDisconnected || s == csOffline)) {
+        failed = true;
+        loop.quit();
+      }
+    });
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timeout.start(int(budget));
+
+    // While the link recovers the read is refused or dropped; keep offering it.
+    QTimer retry;
+    QObject::connect(&retry, &QTimer::timeout, &ctx, [&] {
+      if (!sent && e.QueueCount() == 0)
+        e.ReadIdx(address, words);
+    });
+    e.ReadIdx(address, words);
+    retry.start(50);
+    loop.exec();
+
+    if (answered) {
+      ++r.RoundTrips;
+      r.Millis << double(trip.nsecsElapsed()) / 1e6;
+    } else {
+      ++r.Failures;
+      if (!failed && !e.PortOpen())
+        break;
+    }
+  }
+  r.ElapsedMs = double(total.nsecsElapsed()) / 1e6;
+  return r;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// One connection to a controller for the command-line tool: private settings,
+// the link engine, and blocking helpers that run the event loop until an
+// answer arrives or the time is up.
+
+#include "ConsolePrompts.h"
+#include "comm/Communication.h"
+#include "model/ValueSink.h"
+#include "platform/AppParams.h"
+
+#include <QDeadlineTimer>
+#include <QTemporaryDir>
+#include <memory>
+#include <optional>
+
+class TCliSession : public IValueSink {
+public:
+  struct TOptions {
+    QString Port;
+    int Baud = 19200;
+    bool Log = false;
+    TLinkTimings Timings;
+  };
+
+  explicit TCliSession(const TOptions &options);
+  ~TCliSession() override;
+
+  // False when the port cannot be opened; Error() says why.
+  bool Open();
+  std::optional<QList<int>> Read(int address, int count, QDeadlineTimer deadline);
+  // Writes, then reads the words back.
+  std::optional<QList<int>> WriteAndReadBack(int address, const QList<int> &values, QDeadlineTimer deadline);
+
+  struct TLinkTestResult {
+    int RoundTrips = 0;
+    int Failures = 0;
+    QList<double> Millis;
+    double ElapsedMs = 0;
+  };
+  TLinkTestResult LinkTest(int count, QDeadlineTimer perRequest);
+
+  QString Error() const { return FError; }
+  TCommunication &Engine() { return *FEngine; }
+
+  void DeliverValue(int, int) override {}
+
+private:
+  std::optional<QList<int>> Exchange(int address, const QList<int> &writeValues, int count, QDeadlineTimer deadline);
+
+  TOptions FOptions;
+  QTemporaryDir FSettingsDir;
+  std::unique_ptr<TAppParams> FParams;
+  TConsolePrompts FPrompts;
+  std::unique_ptr<TCommunication> FEngine;
+  QString FError;
+};

@@ -1,0 +1,27 @@
+#pragma once
+// Answers the engine's questions without a person: messages go to stderr,
+// questions take the answer that ends the operation (Abort, Cancel, No).
+
+#include "platform/UserPrompts.h"
+
+#include <QStringList>
+
+class TConsolePrompts : public IUserPrompts {
+public:
+  void Information(const QString &text) override;
+  void Warning(const QString &text) override;
+  void Error(const QString &text) override;
+  TPromptButton Question(const QString &text, const QList<TPromptButton> &buttons, TPromptKind kind) override;
+  void BusyStart(const QString &title, int first, int last) override;
+  void BusyStep(int step) override;
+  void BusyHide() override;
+
+  // The last message shown, with line breaks folded into one sentence.
+  QString LastMessage() const { return FLast; }
+  void SetQuiet(bool quiet) { FQuiet = quiet; }
+
+private:
+  void Print(const QString &text);
+  QString FLast;
+  bool FQuiet = false;
+};

@@ -1,0 +1,612 @@
+#include "Communication.h"
+
+#include "BaudCodes.h"
+#include "model/ValueSink.h"
+#include "platform/AppParams.h"
+#include "platform/UserPrompts.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QEventLoop>
+#include <QRegularExpression>
+
+TCommunication::TCommunication(TAppParams &params, IUserPrompts &prompts, const TLinkTimings &timings,
+                               QObject *parent)
+    : QObject(parent), FParams(params), FPrompts(prompts), FTimings(timings),
+      FMulti([this](const QString &line) { DebugLog(line); })
+{
+  FPortFactory = [](const QString &name, QObject *owner) { return CreatePort(name, owner); };
+
+  const bool logOn = FParams.Log();
+  FLog.Enable(logOn);
+  FLog.EnablePortTrace(logOn);
+  if (logOn)
+    FLog.DeleteEventLog();
+  const QDateTime now = QDateTime::currentDateTime();
+  FLog.LogRaw(now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + QStringLiteral("-----"));
+  FLog.LogRaw(QStringLiteral("Start ") + QCoreApplication::applicationVersion());
+
+  FState = csOffline;
+  UpdateCaption();
+
+  FSendingQueue.setInterval(FTimings.SendInitial);
+  FConnectOff.setInterval(FTimings.WatchdogInitial);
+  FResponseTimer.setInterval(FTimings.ResponseInitial);
+  FResponseTimer.setSingleShot(true);
+  FMultiRepeat.setInterval(FTimings.MultiRepeatInitial);
+  FDetectTimeout.setInterval(FTimings.DetectTimeout);
+  FDetectTimeout.setSingleShot(true);
+  FTerminalTimeout.setInterval(FTimings.TerminalTimeout);
+  FTerminalTimeout.setSingleShot(true);
+
+  connect(&FSendingQueue, &QTimer::timeout, this, &TCommunication::SendingQueueTick);
+  connect(&FResponseTimer, &QTimer::timeout, this, &TCommunication::ResponseTimerExpired);
+  connect(&FConnectOff, &QTimer::timeout, this, &TCommunication::WatchdogTick);
+  connect(&FMultiRepeat, &QTimer::timeout, this, &TCommunication::MultiRepeatTick);
+  connect(&FDetectTimeout, &QTimer::timeout, this, &TCommunication::DetectTimeoutExpired);
+  connect(&FTerminalTimeout, &QTimer::timeout, this, &TCommunication::TerminalTimeoutExpired);
+
+  FComName = FParams.COMPortName();
+  SetBaud(FParams.BaudRate());
+  StartTimers();
+}
+
+TCommunication::~TCommunication() { Shutdown(); }
+
+void TCommunication::StartTimers()
+{
+  FSendingQueue.start();
+  FConnectOff.start();
+  FMultiRepeat.start();
+}
+
+// --- queries -----------------------------------------------------------------
+
+bool TCommunication::PortOpen() const { return FPort && FPort->IsOpen(); }
+
+int TCommunication::ComNumber() const
+{
+  static const QRegularExpression com(QStringLiteral("^COM(\\d+)$"), QRegularExpression::CaseInsensitiveOption);
+  const auto m = com.match(FComName);
+  return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+int TCommunication::Baud() const { return FPort ? FPort->Baud() : FBaud; }
+
+bool TCommunication::IsBusy() const
+{
+  switch (FState) {
+  case csTerminal: case csFirmware: case csBinaryTransmit: case csSpecialAction: return true;
+  default: break;
+  }
+  return !PortOpen() || (FModemPresent && !FModemConnected);
+}
+
+bool TCommunication::IsOffline() const
+{
+  switch (FState) {
+  case csDisconnected: case csOffline: case csShutdown: return true;
+  default: break;
+  }
+  return !PortOpen() || (FModemPresent && !FModemConnected);
+}
+
+bool TCommunication::OnlineBlocked() const
+{
+  if (!PortOpen())
+    return false;
+  switch (FState) {
+  case csDisconnected: case csOffline: case csTerminal: case csFirmware: case csBinaryTransmit:
+  case csSpecialAction: case csNewDevice: case csShutdown:
+    return true;
+  default: break;
+  }
+  return FModemPresent && !FModemConnected;
+}
+
+bool TCommunication::TransferBlocked() const
+{
+  switch (FState) {
+  case csOffline: case csFirmware: case csBinaryTransmit: case csSpecialAction: return true;
+  default: return false;
+  }
+}
+
+QString TCommunication::ComErrorsText() const
+{
+  return QStringLiteral("ComErrors: CkSum=%1, Len=%2, Head=%3 ").arg(FErrChecksum).arg(FErrLength).arg(FErrHead);
+}
+
+TFrameOptions TCommunication::FrameOptions() const
+{
+  TFrameOptions o;
+  o.FixedChecksum = UsesFixedChecksum(FGeneratedDate);
+  o.ContinuousRateMs = FParams.ContinuousRate();
+  return o;
+}
+
+// --- logging -----------------------------------------------------------------
+
+void TCommunication::DebugLog(const QString &text)
+{
+  if (!FDebug)
+    return;
+  QString line = CommunicationStateName(FState).leftJustified(16, QLatin1Char(' '), true);
+  if (!text.isEmpty())
+    line += QStringLiteral(" (") + text + QLatin1Char(')');
+  emit DebugLine(line);
+}
+
+void TCommunication::FileLog(const QString &label, const QString &text) { FLog.Log(label, text); }
+
+// --- state -------------------------------------------------------------------
+
+void TCommunication::UpdateCaption()
+{
+  FCaption = tr("Communication") + QLatin1Char(' ') + CommunicationStateName(FState).mid(2)
+           + QStringLiteral(": ") + QString::number(Baud());
+}
+
+void TCommunication::Store(TCommunicationState state)
+{
+  FState = state;
+  UpdateCaption();
+}
+
+void TCommunication::SetState(TCommunicationState state)
+{
+  if (state == FState)
+    return;
+  const QString name = CommunicationStateName(state);
+  DebugLog(QStringLiteral("new State: ") + name);
+  if (PortOpen())
+    FLog.TraceMarker(QStringLiteral("new State: ") + name);
+
+  const TCommunicationState old = FState;
+  const bool fromDown = old == csDisconnected || old == csOffline;
+  switch (state) {
+  case csDisconnected:
+  case csOffline:
+    StopOscilloscope();
+    Store(state);
+    if (PortOpen())
+      ClearPortBuffers();
+    EmptyQueue();
+    break;
+  case csConnected:
+  case csCommunication:
+    Store(state);
+    if (fromDown || old == csReset) {
+      DetectNewZEMO();
+      NotifyViews();
+    }
+    break;
+  case csBaudChange:
+  case csPortChange:
+    UpdateCaption();
+    break;
+  case csModemConnected:
+    UpdateCaption();
+    FPrompts.Information(tr("Modem connected with %1 baud").arg(Baud()));
+    break;
+  case csTerminal:
+    if (fromDown) {
+      // The menu came up on its own (a key reached it); leave it at once and talk framed.
+      LogoutImmediately();
+      Store(csConnected);
+      DetectNewZEMO();
+      NotifyViews();
+    } else {
+      if (old == csPeriodical)
+        StopPeriodic();
+      Store(csTerminal);
+    }
+    break;
+  case csPeriodical:
+    if (fromDown) {
+      Lock();
+      FQueue.Push(TCommRecord::Periodic({}));
+      Unlock();
+      Store(csConnected);
+      DetectNewZEMO();
+      NotifyViews();
+    } else {
+      Store(state);
+    }
+    break;
+  case csShutdown:
+    FState = state;
+    break;
+  default:
+    Store(state);
+    break;
+  }
+
+  if (FOnStateChange)
+    FOnStateChange(this);
+  emit StateChanged(state);
+}
+
+void TCommunication::EmptyQueue()
+{
+  Lock();
+  FQueue.Clear();
+  Unlock();
+}
+
+void TCommunication::ClearPortBuffers()
+{
+  if (FPort)
+    FPort->ClearBuffers();
+  FRecogniser.Reset();
+}
+
+// --- timers ------------------------------------------------------------------
+
+void TCommunication::ApplyBaudIntervals(int rate)
+{
+  const bool slow = rate == 9600;
+  FSendingQueue.setInterval(slow ? FTimings.Send9600 : FTimings.SendOther);
+  FConnectOff.setInterval(slow ? FTimings.Watchdog9600 : FTimings.WatchdogOther);
+  FResponseTimer.setInterval(slow ? FTimings.Response9600 : FTimings.ResponseOther);
+  FMultiRepeat.setInterval(slow ? FTimings.MultiRepeat9600 : FTimings.MultiRepeatOther);
+}
+
+void TCommunication::StopResponseTimer()
+{
+  FResponseTimer.stop();
+  FResponseTimer.setInterval(FTimings.ResponseAfterStop);
+}
+
+void TCommunication::StartSending()
+{
+  if (!FSendingQueue.isActive())
+    FSendingQueue.start();
+}
+
+void TCommunication::EnableTimer(bool on)
+{
+  FileLog(QStringLiteral("!!!EnableTimer := ") + (on ? QStringLiteral("True") : QStringLiteral("False")));
+  FTimersEnabled = on;
+  if (on) {
+    FConnectOff.start();
+    FMultiRepeat.start();
+  } else {
+    FConnectOff.stop();
+    FMultiRepeat.stop();
+    StopResponseTimer();
+  }
+}
+
+void TCommunication::EnableCommunication(bool on)
+{
+  FileLog(QStringLiteral("!!!EnableCommunication := ") + (on ? QStringLiteral("True") : QStringLiteral("False")));
+  EnableTimer(on);
+  if (on)
+    StopResponseTimer();
+  else
+    FSendingQueue.stop();
+  for (TResponseKind k : {rpAck, rpNormal, rpPeriodic, rpClear, rpHome})
+    FRecogniser.SetEnabled(k, on);
+  if (on)
+    StartSending();
+  SetTerminalActive(on);
+  ClearTerminal();
+}
+
+void TCommunication::SetTerminalActive(bool on) { FTerminalActive = on; }
+
+void TCommunication::ClearTerminal()
+{
+  if (FTerminal)
+    FTerminal->Clear();
+}
+
+void TCommunication::Sleep(int ms)
+{
+  FileLog(QStringLiteral("Sleep"), QString::number(ms));
+  QEventLoop loop;
+  QTimer done;
+  done.setSingleShot(true);
+  QTimer service;
+  connect(&done, &QTimer::timeout, &loop, &QEventLoop::quit);
+  connect(&service, &QTimer::timeout, this, [this] { ProcessCommunications(); });
+  service.start(5);
+  done.start(ms);
+  loop.exec();
+}
+
+void TCommunication::ProcessCommunications()
+{
+  if (FPort)
+    FPort->ProcessEvents();
+}
+
+void TCommunication::SendingQueueTick()
+{
+  if (FLockDepth > 0)
+    return; // a wait inside a queue operation is servicing events; come back later
+  if (IsBusy() && FState != csFirmware)
+    return;
+  Lock();
+  if (FQueue.Count() > 0) {
+    FileLog(QStringLiteral("Send"), QStringLiteral("%1 Items").arg(FQueue.Count()));
+    FSendingQueue.stop();
+    std::unique_ptr<TCommRecord> record = FQueue.Pop();
+    const QByteArray frame = BuildFrame(*record, FrameOptions());
+    const TCommKind kind = record->Kind;
+    const int address = record->Address;
+    switch (record->Kind) {
+    case ckWrite:
+      FCurrentWrite = std::move(record);
+      break;
+    case ckPeriodic: {
+      const bool stopping = record->Count == 0;
+      SetTerminalActive(stopping);
+      ClearTerminal();
+      if (!stopping && FTerminal)
+        FTerminal->WriteText(QStringLiteral("Scope"));
+      FCurrentPeriodic = std::move(record);
+      break;
+    }
+    case ckString:
+      break;
+    default:
+      FCurrentRead = std::move(record);
+      break;
+    }
+    WriteToPort(frame);
+    FResponseTimer.start();
+    emit RequestSent(kind, address);
+  }
+  Unlock();
+}
+
+void TCommunication::ResponseTimerExpired()
+{
+  DebugLog(QStringLiteral("ResponseTimerTimer QTimer"));
+  StopResponseTimer();
+  SetState(csDisconnected);
+  StartSending();
+}
+
+void TCommunication::WatchdogTick()
+{
+  if (!PortOpen() || FResponseTimer.isActive())
+    return;
+  DebugLog(QStringLiteral("ConnectOffTimer"));
+  if (FLastConnectry) {
+    DebugLog(QStringLiteral("LastConnectry := False"));
+    if (!FLastConnected) {
+      SetState(csDisconnected);
+      FGeneratedDate = 0;
+      ClearPortBuffers();
+      EmptyQueue();
+    }
+    FLastConnectry = false;
+  }
+  if (!FLastConnected) {
+    DebugLog(QStringLiteral("not LastConnected; LastConnectry := True"));
+    FLastConnectry = true;
+    WriteToPort(QByteArrayLiteral("1"));
+    DetectModem();
+    RequestFirmwareDate();
+  }
+  FLastConnected = false;
+}
+
+void TCommunication::TerminalTimeoutExpired()
+{
+  DebugLog(QStringLiteral("TerminalModeTimeOut"));
+  if (FState == csDisconnected)
+    WriteToPort(FParams.LoginCode().toLatin1());
+  else if (!IsDetecting())
+    SetState(csDisconnected);
+}
+
+void TCommunication::MultiRepeatTick()
+{
+  if (FMulti.Count == 0)
+    return;
+  switch (FState) {
+  case csDisconnected: case csTerminal: case csFirmware: case csBinaryTransmit:
+  case csSpecialAction: case csShutdown: case csDetectNewDevice:
+    return;
+  default: break;
+  }
+  FConnectOff.stop();
+  ReadMulti();
+  if (FTimersEnabled)
+    FConnectOff.start();
+}
+
+void TCommunication::DetectTimeoutExpired()
+{
+  DebugLog(QStringLiteral("DetectNewDeviceTimeout"));
+  FDetectTimeout.stop();
+  EnableTimer(true);
+}
+
+// --- port --------------------------------------------------------------------
+
+void TCommunication::SetComName(const QString &name)
+{
+  if (name == FComName)
+    return;
+  const bool wasOpen = PortOpen();
+  if (wasOpen)
+    OpenPort(false);
+  FComName = name;
+  if (FPort) {
+    FPort->deleteLater();
+    FPort = nullptr;
+  }
+  if (wasOpen)
+    OpenPort(true);
+  SetState(csPortChange);
+}
+
+bool TCommunication::TryOpen()
+{
+  int ioRetries = 0;
+  for (;;) {
+    if (!FPort || FPort->Name() != FComName) {
+      if (FPort)
+        FPort->deleteLater();
+      FPort = FPortFactory(FComName, this);
+      FPort->SetBaud(FBaud);
+      connect(FPort, &TPort::BytesReceived, this, &TCommunication::OnBytes);
+      connect(FPort, &TPort::Lost, this, &TCommunication::OnPortLost);
+    }
+    const TPortError err = FComName.isEmpty() ? TPortError::NotSelected : FPort->Open();
+    if (err == TPortError::None)
+      return true;
+
+    if (err == TPortError::InputOutput && ioRetries < FTimings.OpenRetries) {
+      ++ioRetries;
+      Sleep(FTimings.OpenRetryDelay);
+      continue;
+    }
+
+    FWorkOffline = true;
+    const QString head = tr("Connection to ZEMO can't be established. \r\n");
+    QString text;
+    switch (err) {
+    case TPortError::NotSelected:
+      text = head + tr("No COM-Port selected.");
+      break;
+    case TPortError::InUse:
+      text = head + tr("COM-Port %1 is already used.").arg(FComName);
+      break;
+    case TPortError::Unknown:
+      text = head + tr("COM-Port %1 unknown.").arg(FComName);
+      break;
+    default:
+      text = head + tr("COM-Port Configuration Error.");
+      break;
+    }
+    // As with a port that the system does not offer, the stored choice is
+    // dropped so that the next attempt asks for a port; a busy port stays chosen.
+    if (err != TPortError::InUse)
+      FComName.clear();
+    FileLog(QStringLiteral("OpenPort FAILED"), text);
+    const TPromptButton answer =
+        FPrompts.Question(text, {TPromptButton::Abort, TPromptButton::Retry}, TPromptKind::Warning);
+    if (answer != TPromptButton::Retry)
+      return false;
+    ioRetries = 0;
+  }
+}
+
+bool TCommunication::OpenPort(bool open)
+{
+  if (PortOpen() == open)
+    return true;
+  FileLog(QStringLiteral("Open = "), open ? QStringLiteral("True") : QStringLiteral("False"));
+  FModemPresent = false;
+  FModemConnected = false;
+  FTerminalTimeout.stop();
+
+  bool ok = true;
+  if (!open) {
+    if (FPort) {
+      FPort->Flush(200);
+      FPort->Close();
+    }
+    FLog.RestartClock();
+    FWorkOffline = true;
+    if (!FShuttingDown)
+      SetState(csOffline);
+  } else {
+    ok = TryOpen();
+    if (ok) {
+      FLog.RestartClock();
+      FWorkOffline = false;
+      if (!FShuttingDown)
+        SetState(csDisconnected);
+    }
+  }
+
+  FParams.SetCOMPortName(FComName);
+  EmptyQueue();
+  ClearTerminal();
+  if (FWorkOffline) {
+    if (FTerminal)
+      FTerminal->WriteText(QStringLiteral("Offline"));
+  } else {
+    FMulti.Add({3170, 3171});
+    WatchdogTick();
+  }
+  return ok;
+}
+
+void TCommunication::OnPortLost(const QString &reason)
+{
+  FileLog(QStringLiteral("Port lost"), reason);
+  FWorkOffline = true;
+  if (!FShuttingDown)
+    SetState(csOffline);
+}
+
+void TCommunication::SetBaud(int rate)
+{
+  if (Baud() == rate && FBaud == rate)
+    return;
+  if (!FModemPresent) {
+    if (PortOpen() && FState > csOffline) {
+      DebugLog(QStringLiteral("SetBaud (Open)  ->") + QString::number(rate));
+      FLog.TraceMarker(QStringLiteral("SetBaud (Open)  ->") + QString::number(rate));
+      WriteIdx(997, {BaudToCode(rate)});
+    } else {
+      DebugLog(QStringLiteral("SetBaud (Closed) ->") + QString::number(rate));
+      FBaud = rate;
+      if (FPort)
+        FPort->SetBaud(rate);
+      SetState(csBaudChange);
+    }
+  } else if (!FModemConnected) {
+    DebugLog(QStringLiteral("SetBaud (Modem) ->") + QString::number(rate));
+    FBaud = rate;
+    if (FPort)
+      FPort->SetBaud(rate);
+  }
+  ApplyBaudIntervals(rate);
+}
+
+void TCommunication::LogoutImmediately()
+{
+  DebugLog(QStringLiteral("LogoutImmediately"));
+  WriteToPort(QByteArray(4, Ctl::DEL));
+}
+
+void TCommunication::Shutdown()
+{
+  if (FShuttingDown)
+    return;
+  FileLog(QStringLiteral("Stop"), QStringLiteral("Stop ") + QCoreApplication::applicationVersion());
+  FLog.LogRaw(QString(25, QLatin1Char('-')));
+  FLog.Enable(false);
+  if (FState == csTerminal) {
+    LogoutImmediately();
+    Sleep(FTimings.ShutdownLogoutWait);
+  }
+  SetBaud(FParams.BaudRate());
+  if (FQueue.Count() > 0 && PortOpen()) {
+    // One last request goes out even while busy: it restores the controller's rate.
+    auto record = FQueue.Pop();
+    WriteToPort(BuildFrame(*record, FrameOptions()));
+  }
+  FShuttingDown = true;
+  SetState(csShutdown);
+  FOnStateChange = nullptr;
+  FSendingQueue.stop();
+  FConnectOff.stop();
+  FMultiRepeat.stop();
+  FResponseTimer.stop();
+  FDetectTimeout.stop();
+  FTerminalTimeout.stop();
+  if (FPort) {
+    FPort->Flush(500);
+    FPort->Close();
+  }
+}

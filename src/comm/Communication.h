@@ -1,0 +1,222 @@
+#pragma once
+// The link engine: owns the line to the controller, keeps the link state,
+// sends queued requests one at a time, recognises what comes back, matches
+// answers to requests and hands received values on.
+
+#include "CommLog.h"
+#include "CommRecord.h"
+#include "CommunicationState.h"
+#include "Frame.h"
+#include "LinkTimings.h"
+#include "Port.h"
+#include "ResponseRecogniser.h"
+#include "model/ParamTypes.h"
+
+#include <QObject>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+class TAppParams;
+class IUserPrompts;
+class IValueSink;
+
+// What the engine needs of the terminal display of the communication window.
+class ICommTerminal {
+public:
+  virtual ~ICommTerminal() = default;
+  virtual void Feed(const QByteArray &bytes) = 0;
+  virtual void Clear() = 0;
+  virtual void WriteText(const QString &text) = 0;
+};
+
+class TCommunication : public QObject {
+  Q_OBJECT
+public:
+  using TPortFactory = std::function<TPort *(const QString &name, QObject *parent)>;
+  using TStateHandler = std::function<void(TCommunication *)>;
+  using TPeriodicHandler = std::function<void(QObject *sender, const QByteArray &text)>;
+  using TTextHandler = std::function<void(TParamTypes kind, const QString &text)>;
+
+  TCommunication(TAppParams &params, IUserPrompts &prompts, const TLinkTimings &timings = {},
+                 QObject *parent = nullptr);
+  ~TCommunication() override;
+
+  // --- configuration --------------------------------------------------------
+  void SetPortFactory(TPortFactory factory) { FPortFactory = std::move(factory); }
+  void SetValueSink(IValueSink *sink) { FValueSink = sink; }
+  void SetTerminal(ICommTerminal *terminal) { FTerminal = terminal; }
+  void SetOnStateChange(TStateHandler handler) { FOnStateChange = std::move(handler); }
+  void SetOnPeriodic(TPeriodicHandler handler) { FOnPeriodic = std::move(handler); }
+  // Receives the texts of data reads (PLC names, firmware stamps).
+  void SetOnText(TTextHandler handler) { FOnText = std::move(handler); }
+  void SetLogFolder(const QString &folder) { FLog.SetFolder(folder); }
+  void SetDebugLogging(bool on) { FDebug = on; }
+  // The controller's firmware date (days since 1899-12-30, 0 while unknown).
+  void SetGeneratedDate(double date) { FGeneratedDate = date; }
+  double GeneratedDate() const { return FGeneratedDate; }
+
+  // --- state and queries ----------------------------------------------------
+  TCommunicationState State() const { return FState; }
+  bool IsBusy() const;
+  bool IsOffline() const;
+  bool OnlineBlocked() const;
+  bool TransferBlocked() const;
+  bool IsDetecting() const { return FState == csDetectNewDevice; }
+  bool PortOpen() const;
+  QString ComName() const { return FComName; }
+  int ComNumber() const;
+  int Baud() const;
+  bool WorkOffline() const { return FWorkOffline; }
+  bool ResponseTimerRunning() const { return FResponseTimer.isActive(); }
+  bool ModemPresent() const { return FModemPresent; }
+  bool ModemConnected() const { return FModemConnected; }
+  bool TerminalActive() const { return FTerminalActive; }
+  QString Caption() const { return FCaption; }
+  QString ComErrorsText() const;
+  quint32 ChecksumErrors() const { return FErrChecksum; }
+  quint32 LengthErrors() const { return FErrLength; }
+  quint32 HeadErrors() const { return FErrHead; }
+  quint32 NoParameterErrors() const { return FErrNoParams; }
+  const TCommMulti &MultiList() const { return FMulti; }
+  TCommMulti &MultiList() { return FMulti; }
+  int QueueCount() const { return FQueue.Count(); }
+  const TLinkTimings &Timings() const { return FTimings; }
+  int SendingQueueInterval() const { return FSendingQueue.interval(); }
+  int WatchdogInterval() const { return FConnectOff.interval(); }
+  int ResponseTimerInterval() const { return FResponseTimer.interval(); }
+  int MultiRepeatInterval() const { return FMultiRepeat.interval(); }
+  TCommLog &Log() { return FLog; }
+  TPort *Port() const { return FPort; }
+
+  // --- commands -------------------------------------------------------------
+  bool OpenPort(bool open);
+  void SetComName(const QString &name);
+  void SetState(TCommunicationState state);
+  void Lock() { ++FLockDepth; }
+  void Unlock() { if (FLockDepth > 0) --FLockDepth; }
+  void Sleep(int ms);
+  void ProcessCommunications();
+  void EnableCommunication(bool on);
+  void EnableTimer(bool on);
+  void SetBaud(int rate);
+  void LogoutImmediately();
+  void Shutdown();
+
+  // --- requests -------------------------------------------------------------
+  void WriteIdx(int address, const QList<int> &values);
+  void WriteIdxTriple(int value1, int value2, int value3, int address);
+  TCommRecord *WritePeriodic(const QList<int> &addresses);
+  void StopPeriodic();
+  void WriteStringToQueue(const QByteArray &text);
+  void ReadIdx(int address, int count);
+  void ReadDataIdx(std::uint8_t segment, int offset, int count);
+  void ReadEnhancedIdx(std::uint8_t segment, std::uint8_t second, int address);
+  void ReadMulti();
+  void RequestFirmwareDate();
+
+  // Writes straight to the port, bypassing the queue (menu keys, logout).
+  void WriteToPort(const QByteArray &text);
+
+  void DebugLog(const QString &text);
+  void FileLog(const QString &label, const QString &text = QString());
+
+signals:
+  void StateChanged(TCommunicationState state);
+  void DebugLine(const QString &line);
+  // Every received value, after it has been handed to the value sink.
+  void ValueDelivered(int address, int value);
+  // An accepted answer to a read, word by word as received (no 32-bit pairing).
+  void ReadAnswered(const QList<int> &addresses, const QList<int> &words);
+  void WriteAcknowledged(int address);
+  // A response was refused and counted in one of the error counters.
+  void ResponseRejected();
+  // A request has left for the controller.
+  void RequestSent(TCommKind kind, int address);
+
+private:
+  void StartTimers();
+  void ApplyBaudIntervals(int rate);
+  void StopResponseTimer();
+  void StartSending();
+
+  // Port events and recognised responses.
+  void OnBytes(const QByteArray &bytes);
+  void OnPortLost(const QString &reason);
+  void HandleResponse(const TResponse &response);
+  void OnAcknowledgement(const QByteArray &text);
+  void OnNormal(const QByteArray &text, bool enhanced);
+  void OnPeriodic(const QByteArray &text);
+  void OnData(const QByteArray &text);
+  void OnClear();
+  void OnHome();
+  void ConnectedWhileTerminalOff();
+  void PostValue(int address, int value);
+  void DeliverValue(int address, int value);
+
+  // Timer ticks.
+  void SendingQueueTick();
+  void ResponseTimerExpired();
+  void WatchdogTick();
+  void TerminalTimeoutExpired();
+  void MultiRepeatTick();
+  void DetectTimeoutExpired();
+
+  void Store(TCommunicationState state);
+  void UpdateCaption();
+  void EmptyQueue();
+  void ClearPortBuffers();
+  bool TryOpen();
+  void Queue(std::unique_ptr<TCommRecord> record, const QString &label);
+  TFrameOptions FrameOptions() const;
+  void SetTerminalActive(bool on);
+  void ClearTerminal();
+
+  // Parts of the system that attach later.
+  void DetectNewZEMO() {}
+  void NotifyViews() {}
+  void StopOscilloscope() {}
+  void DetectModem() {}
+
+  TAppParams &FParams;
+  IUserPrompts &FPrompts;
+  TLinkTimings FTimings;
+  TPortFactory FPortFactory;
+  TPort *FPort = nullptr;
+  QString FComName;
+  IValueSink *FValueSink = nullptr;
+  ICommTerminal *FTerminal = nullptr;
+  TStateHandler FOnStateChange;
+  TPeriodicHandler FOnPeriodic;
+  TTextHandler FOnText;
+
+  TCommunicationState FState = csOffline;
+  QString FCaption;
+  bool FWorkOffline = true;
+  bool FModemPresent = false;
+  bool FModemConnected = false;
+  bool FLastConnected = false;
+  bool FLastConnectry = false;
+  bool FTerminalActive = true;
+  bool FDebug = false;
+  bool FShuttingDown = false;
+  bool FTimersEnabled = true;
+  int FLockDepth = 0;
+  int FBaud = 19200;
+  double FGeneratedDate = 0;
+
+  TCommQueue FQueue;
+  std::unique_ptr<TCommRecord> FCurrentWrite;
+  std::unique_ptr<TCommRecord> FCurrentRead;
+  std::unique_ptr<TCommRecord> FCurrentPeriodic;
+  TCommMulti FMulti;
+  TResponseRecogniser FRecogniser;
+  // A low word of a 32-bit pair waiting for its high word.
+  int FHeldAddress = -1;
+  int FHeldValue = 0;
+
+  quint32 FErrChecksum = 0, FErrLength = 0, FErrHead = 0, FErrNoParams = 0;
+
+  QTimer FSendingQueue, FConnectOff, FResponseTimer, FMultiRepeat, FDetectTimeout, FTerminalTimeout;
+  TCommLog FLog;
+};

@@ -1,0 +1,314 @@
+// What the engine does with every byte and every recognised response.
+#include "BaudCodes.h"
+#include "Communication.h"
+#include "model/ValueSink.h"
+#include "platform/UserPrompts.h"
+
+void TCommunication::OnBytes(const QByteArray &bytes)
+{
+  FLog.TraceReceived(bytes);
+  if (FTerminalActive) {
+    if (FTerminal)
+      FTerminal->Feed(bytes);
+    // Every character the terminal shows proves that something is on the line.
+    FLastConnected = true;
+    const bool exclusive = (FState >= csFirmware && FState <= csSpecialAction) || FState == csShutdown;
+    if (!exclusive && (FState == csDisconnected || FState == csOffline) && !FTerminalTimeout.isActive())
+      FTerminalTimeout.start();
+  }
+  for (const TResponse &r : FRecogniser.Feed(bytes))
+    HandleResponse(r);
+}
+
+void TCommunication::HandleResponse(const TResponse &r)
+{
+  switch (r.Kind) {
+  case rpAck: OnAcknowledgement(r.Bytes); break;
+  case rpNormal: OnNormal(r.Bytes, false); break;
+  case rpEnhanced:
+    FileLog(QStringLiteral("DpReceiveE"), QStringLiteral("--> EString: ") + PrintableFrame(r.Bytes));
+    OnNormal(r.Bytes, true);
+    break;
+  case rpPeriodic: OnPeriodic(r.Bytes); break;
+  case rpData: OnData(r.Bytes); break;
+  case rpClear: OnClear(); break;
+  case rpHome: OnHome(); break;
+  }
+}
+
+void TCommunication::ConnectedWhileTerminalOff()
+{
+  if (FShuttingDown)
+    return;
+  DebugLog(QStringLiteral("ConnectedWhileTerminalOff Terminal.Active=")
+           + (FTerminalActive ? QStringLiteral("True") : QStringLiteral("False")));
+  if (!FTerminalActive)
+    FLastConnected = true;
+}
+
+void TCommunication::OnAcknowledgement(const QByteArray &text)
+{
+  FileLog(QStringLiteral("DPAck"), PrintableFrame(text));
+  if (text.size() >= 2 && text[1] == 'M') {
+    if (FCurrentPeriodic && FCurrentPeriodic->Count == 0)
+      SetTerminalActive(true);
+    StartSending();
+    StopResponseTimer();
+    ConnectedWhileTerminalOff();
+    return;
+  }
+  if (!FCurrentWrite || text.left(4) != ExpectedAck(*FCurrentWrite).left(4)) {
+    FileLog(QStringLiteral("DPAck FAILED ID"), PrintableFrame(text));
+    ++FErrHead;
+    emit ResponseRejected();
+    return;
+  }
+  StartSending();
+  StopResponseTimer();
+  ConnectedWhileTerminalOff();
+  SetState(csCommunication);
+  emit WriteAcknowledged(FCurrentWrite->Address);
+  switch (FCurrentWrite->Address) {
+  case 997: {
+    const int rate = CodeToBaud(FCurrentWrite->Value(0));
+    FBaud = rate;
+    if (FPort)
+      FPort->SetBaud(rate);
+    FileLog(QStringLiteral("End  SetBaud --> ") + QString::number(rate));
+    ClearPortBuffers();
+    DebugLog(QStringLiteral("    Baud changed to ") + QString::number(rate));
+    SetState(csBaudChange);
+    break;
+  }
+  case 998:
+    FPrompts.BusyStep(4);
+    break;
+  case 999:
+    EnableTimer(true);
+    FPrompts.BusyHide();
+    break;
+  default:
+    break;
+  }
+}
+
+void TCommunication::OnNormal(const QByteArray &text, bool enhanced)
+{
+  FTerminalTimeout.stop();
+  DebugLog(QStringLiteral("--> ") + PrintableFrame(text));
+  const char *label = enhanced ? "DpReceiveE" : "DPNormal";
+
+  if (!FValueSink) {
+    FileLog(QStringLiteral("DPNormal FAILED AllParameters"), PrintableFrame(text));
+    ++FErrNoParams;
+    emit ResponseRejected();
+    return;
+  }
+  // An enhanced answer carries its segment and second parameter where a normal
+  // one has station and sequence character, so it is matched on those.
+  QByteArray expected;
+  if (FCurrentRead) {
+    if (enhanced && FCurrentRead->Kind == ckReadEnhanced) {
+      expected.append(Ctl::STX).append('E').append(char(FCurrentRead->Segment))
+          .append(char(FCurrentRead->Offset)).append(char(Ctl::NoRate));
+    } else if (!enhanced) {
+      expected = ExpectedHeader(*FCurrentRead);
+    }
+  }
+  if (expected.isEmpty() || text.left(5) != expected) {
+    FileLog(QStringLiteral("DPNormal FAILED ID"), PrintableFrame(text));
+    ++FErrHead;
+    emit ResponseRejected();
+    return;
+  }
+  StartSending();
+  StopResponseTimer();
+  ConnectedWhileTerminalOff();
+  if (!CheckSumOK(text)) {
+    FileLog(QStringLiteral("DPNormal FAILED CheckSumOK"), PrintableFrame(text));
+    ++FErrChecksum;
+    emit ResponseRejected();
+    return;
+  }
+  if (!IsDetecting())
+    SetState(csCommunication);
+
+  const TCommRecord &req = *FCurrentRead;
+  const int count = enhanced ? (text.size() - 8) / 4 : req.Count;
+  if (text.size() != 4 * count + 8 || count < 0) {
+    FileLog(QStringLiteral("DPNormal FAILED ExpectedSize"),
+            QStringLiteral("%1 <> Datalength:%2").arg(4 * count + 8).arg(text.size()));
+    ++FErrLength;
+    emit ResponseRejected();
+    return;
+  }
+
+  // Every value must decode before any of them is delivered.
+  QList<int> words;
+  for (int i = 0; i < count; ++i) {
+    int value = 0;
+    if (!DecodeValue(text.mid(5 + 4 * i, 4), value)) {
+      FileLog(QString::fromLatin1(label) + QStringLiteral(" FAILED Value"), PrintableFrame(text));
+      ++FErrLength;
+      emit ResponseRejected();
+    emit ResponseRejected();
+      return;
+    }
+    words << value;
+  }
+
+  QStringList received;
+  QList<int> addresses;
+  for (int i = 0; i < count; ++i) {
+    const int value = words[i];
+    if (enhanced) {
+      received << QStringLiteral("ADDR %1, %2, %3=%4").arg(req.Segment).arg(req.Offset).arg(req.Address + i).arg(value);
+      continue;
+    }
+    const int address = req.Address == MultiReadAddress ? req.Value(i) : req.Address + i;
+    received << QStringLiteral("%1=%2").arg(ParamAddressText(address)).arg(value);
+    addresses << address;
+    PostValue(address, value);
+
+    TParamTypes kind;
+    int channel;
+    if (IsDetecting() && ParamFromAddress(address, kind, channel) && kind == ptSerialNo) {
+      DetectTimeoutExpired();
+      QMetaObject::invokeMethod(this, [this] { SetState(csNewDevice); }, Qt::QueuedConnection);
+    }
+  }
+  // A low word without its high word in this answer still counts on its own.
+  if (FHeldAddress >= 0) {
+    const int address = FHeldAddress;
+    const int value = FHeldValue;
+    FHeldAddress = -1;
+    QMetaObject::invokeMethod(this, [this, address, value] { DeliverValue(address, value); }, Qt::QueuedConnection);
+  }
+  DebugLog(QStringLiteral("      received : ") + received.join(QStringLiteral(", ")));
+  if (!enhanced)
+    emit ReadAnswered(addresses, words);
+}
+
+void TCommunication::PostValue(int address, int value)
+{
+  // The 32-bit PLC figures arrive as low word then high word; they travel on as one value.
+  if (address == 3117 || address == 3119 || address == 3121) {
+    FHeldAddress = address;
+    FHeldValue = value & 0xFFFF;
+    return;
+  }
+  if (FHeldAddress >= 0 && address == FHeldAddress + 1) {
+    const qint64 combined = qint64(FHeldValue) + qint64(value & 0xFFFF) * 65536;
+    const int low = FHeldAddress;
+    FHeldAddress = -1;
+    const int v = int(quint32(combined));
+    QMetaObject::invokeMethod(this, [this, low, v] { DeliverValue(low, v); }, Qt::QueuedConnection);
+    return;
+  }
+  QMetaObject::invokeMethod(this, [this, address, value] { DeliverValue(address, value); }, Qt::QueuedConnection);
+}
+
+void TCommunication::DeliverValue(int address, int value)
+{
+  if (FValueSink)
+    FValueSink->DeliverValue(address, value);
+  emit ValueDelivered(address, value);
+}
+
+void TCommunication::OnPeriodic(const QByteArray &text)
+{
+  FileLog(QStringLiteral("DPReceivePeriod"), PrintableFrame(text));
+  if (!FOnPeriodic) {
+    if (FState != csPeriodical) {
+      Lock();
+      FQueue.Push(TCommRecord::Periodic({}));
+      Unlock();
+    }
+    StopResponseTimer();
+    FTerminalTimeout.stop();
+    return;
+  }
+  StopResponseTimer();
+  if (!text.endsWith("AB") && !CheckSumOK(text)) {
+    FileLog(QStringLiteral("DPPeriod FAILED CheckSumOK"), PrintableFrame(text));
+    ++FErrChecksum;
+    emit ResponseRejected();
+    return;
+  }
+  const int count = FCurrentPeriodic ? FCurrentPeriodic->Count : 0;
+  if (text.size() == 4 * count + 8 || count == 0) {
+    FTerminalTimeout.stop();
+    SetState(csPeriodical);
+    DebugLog(QStringLiteral("--> PER: ") + PrintableFrame(text));
+    FOnPeriodic(this, text);
+  } else {
+    FileLog(QStringLiteral("DPPeriod FAILED ExpectedSize"),
+            QStringLiteral("%1 <> Datalength:%2").arg(4 * count + 8).arg(text.size()));
+    ++FErrLength;
+    emit ResponseRejected();
+  }
+}
+
+void TCommunication::OnData(const QByteArray &text)
+{
+  FileLog(QStringLiteral("DPReceiveD"), PrintableFrame(text));
+  if (!IsDetecting())
+    SetState(csCommunication);
+  FTerminalTimeout.stop();
+  StopResponseTimer();
+  ConnectedWhileTerminalOff();
+  StartSending();
+  const QByteArray bytes = DecodeDataBytes(text);
+  if (FDebug) {
+    for (int i = 0; i < bytes.size(); i += 16) {
+      QString hex, chars;
+      for (int j = i; j < i + 16 && j < bytes.size(); ++j) {
+        const auto b = static_cast<unsigned char>(bytes[j]);
+        hex += QStringLiteral("%1 ").arg(b, 2, 16, QLatin1Char('0')).toUpper();
+        chars += (b >= 32 && b <= 126) ? QChar(b) : QLatin1Char('.');
+      }
+      DebugLog(hex.leftJustified(50, QLatin1Char(' ')) + chars);
+    }
+  }
+  if (!FCurrentRead)
+    return;
+  TParamTypes kind;
+  int channel;
+  if (!ParamFromAddress(FCurrentRead->Address, kind, channel))
+    return;
+  if (kind == ptPLCProject || kind == ptPLCResource || kind == ptZEMOGenerated || kind == ptZEMODownload) {
+    QString s;
+    for (char c : bytes) {
+      const auto b = static_cast<unsigned char>(c);
+      s += (b >= 32 && b <= 126) ? QChar(b) : QLatin1Char(' ');
+    }
+    if (FOnText)
+      FOnText(kind, s);
+  }
+}
+
+void TCommunication::OnClear()
+{
+  if (FShuttingDown)
+    return;
+  DebugLog(QStringLiteral("--> CLEAR"));
+  ConnectedWhileTerminalOff();
+  ClearTerminal();
+  if (FState == csReset)
+    SetState(csConnected);
+}
+
+void TCommunication::OnHome()
+{
+  DebugLog(QStringLiteral("--> HOME"));
+  ConnectedWhileTerminalOff();
+  FTerminalTimeout.stop();
+  StopResponseTimer();
+  if (!IsDetecting()) {
+    SetState(csTerminal);
+    if (FState == csTerminal)
+      FTerminalTimeout.start();
+  } else if (FState != csTerminal) {
+    LogoutImmediately();
+  }
+}

@@ -1,0 +1,34 @@
+#pragma once
+// Every interval, wait and time-out of the link in one place. The tool runs
+// with the real values; tests hand the engine a scaled copy so protocol
+// sequences play out quickly without changing their order.
+
+struct TLinkTimings {
+  // Timer intervals: at start, after a change to 9600 baud, after a change to any other rate.
+  int SendInitial = 50, Send9600 = 200, SendOther = 10;
+  int WatchdogInitial = 1000, Watchdog9600 = 3000, WatchdogOther = 1300;
+  int ResponseInitial = 800, Response9600 = 3500, ResponseOther = 800;
+  int MultiRepeatInitial = 1020, MultiRepeat9600 = 2500, MultiRepeatOther = 900;
+  // Once the response timer has stopped for any reason it runs with this interval.
+  int ResponseAfterStop = 3500;
+  int DetectTimeout = 10000;
+  int TerminalTimeout = 2500;
+  // Shutdown waits this long after logging out of the menu.
+  int ShutdownLogoutWait = 200;
+  // Opening attempts that fail with an input/output error are repeated this often, this far apart.
+  int OpenRetries = 5;
+  int OpenRetryDelay = 200;
+
+  TLinkTimings Scaled(double factor) const
+  {
+    TLinkTimings t = *this;
+    auto s = [factor](int &v) { v = v <= 0 ? v : (int(v * factor) < 1 ? 1 : int(v * factor)); };
+    for (int *v : {&t.SendInitial, &t.Send9600, &t.SendOther, &t.WatchdogInitial, &t.Watchdog9600,
+                   &t.WatchdogOther, &t.ResponseInitial, &t.Response9600, &t.ResponseOther,
+                   &t.MultiRepeatInitial, &t.MultiRepeat9600, &t.MultiRepeatOther,
+                   &t.ResponseAfterStop, &t.DetectTimeout, &t.TerminalTimeout,
+                   &t.ShutdownLogoutWait, &t.OpenRetryDelay})
+      s(*v);
+    return t;
+  }
+};

@@ -1,0 +1,122 @@
+#pragma once
+// The user's settings in an ini file.
+//
+// TAppParams keeps no copy of any value: every read opens the file and reads
+// one key, every write opens it, writes one key and flushes. Several windows
+// and the link engine change settings independently, and the file is the only
+// place where they all meet.
+//
+// Write functions return false when the file could not be written; the value
+// is then lost and the caller decides whether the user must hear of it.
+
+#include "platform/FontSpec.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class TAppParams {
+public:
+  // fileName: the settings file; it need not exist yet.
+  explicit TAppParams(const QString &fileName);
+
+  QString FileName() const { return FFileName; }
+
+  // [Program]
+  bool Wallpaper() const;
+  bool SetWallpaper(bool value);
+  int RecentFileCapacity() const;
+  bool SetRecentFileCapacity(int value);
+  bool SaveLastWindowSettings() const;
+  bool SetSaveLastWindowSettings(bool value);
+  bool StartLastOpened() const;
+  bool SetStartLastOpened(bool value);
+  bool LanguageFlags() const;
+  bool SetLanguageFlags(bool value);
+  bool Log() const;
+  bool SetLog(bool value);
+  // The translation system's current code is the default; only it knows it.
+  QString Language(const QString &currentCode) const;
+  bool SetLanguage(const QString &code);
+
+  // [Terminal]
+  int COMPortNumber() const;  // 0: no port
+  bool SetCOMPortNumber(int value);
+  // Where ports have names rather than numbers (/dev/ttyUSB0); empty: none.
+  QString COMPortName() const;
+  bool SetCOMPortName(const QString &value);
+  int BaudRate() const;
+  bool SetBaudRate(int value);
+  int ContinuousRate() const;  // ms
+  bool SetContinuousRate(int value);
+  // The stored name only while that file exists (relative to the current
+  // folder); otherwise the shipped default parameter file.
+  QString DefaultParamFile() const;
+  bool SetDefaultParamFile(const QString &value);
+
+  // [Modem]
+  QString DialNumber() const;
+  bool SetDialNumber(const QString &value);
+  int LastDialedCount() const;  // key Count
+  bool SetLastDialedCount(int value);
+  QString LastDialed(int index) const;  // key LastDialed<index>
+  bool SetLastDialed(int index, const QString &value);
+  // LastDialed0 .. LastDialed<Count-1>.
+  QStringList LastDialedList() const;
+  // Stores the number as the next LastDialed key and counts it.
+  bool AppendLastDialed(const QString &number);
+
+  // [StdFont]
+  QString StdFontName() const;
+  bool SetStdFontName(const QString &value);
+  int StdFontCharSet() const;
+  bool SetStdFontCharSet(int value);
+  int StdFontColor() const;
+  bool SetStdFontColor(int value);
+  int StdFontSize() const;
+  bool SetStdFontSize(int value);
+  TFontStyles StdFontStyle() const;
+  bool SetStdFontStyle(TFontStyles value);
+  TFontSpec StdFont() const;
+  bool SetStdFont(const TFontSpec &font);
+  // The font used when the file names none: the system's UI font on Windows,
+  // Tahoma 8 elsewhere.
+  static TFontSpec DefaultStdFont();
+
+  // [DesktopAlert]
+  // Seconds; a stored 2 or less (or nothing) gives 15.
+  int Duration() const;
+  bool SetDuration(int value);
+
+  // [Report]
+  QString ReportAddress1() const;
+  bool SetReportAddress1(const QString &value);
+  QString ReportAddress2() const;
+  bool SetReportAddress2(const QString &value);
+
+  // [MainForm]
+  int ShowCmd() const;
+  bool SetShowCmd(int value);
+
+  // [Access] The codes the tool types on the controller's terminal and the
+  // account that sees the developer commands. Kept here so that a site with
+  // other firmware codes can adapt without a new build.
+  QString LoginCode() const;
+  bool SetLoginCode(const QString &value);
+  QString ServiceCode() const;
+  bool SetServiceCode(const QString &value);
+  QString DeveloperAccount() const;
+  bool SetDeveloperAccount(const QString &value);
+
+private:
+  QVariant ReadValue(const QString &key) const;
+  QString ReadText(const QString &key, const QString &defaultValue) const;
+  int ReadInt(const QString &key, int defaultValue) const;
+  bool ReadBool(const QString &key, bool defaultValue) const;
+  bool WriteValue(const QString &key, const QVariant &value) const;
+  bool WriteText(const QString &key, const QString &value) const;
+  bool WriteInt(const QString &key, int value) const;
+  bool WriteBool(const QString &key, bool value) const;
+
+  QString FFileName;
+};

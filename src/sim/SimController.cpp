@@ -1,0 +1,232 @@
+#include "SimController.h"
+
+#include "SimMenu.h"
+#include "SimWire.h"
+
+TSimController::TSimController(const TSimConfig &config, QObject *parent)
+    : QObject(parent),
+      m_config(config),
+      m_plant(config.Seed),
+      m_faults(config.Seed ^ 0x5A5A5A5Au, config.Faults)
+{
+  m_baud = SimBaudCode(config.Baud) >= 0 ? config.Baud : 19200;
+  m_memory.loadStandardParameters();
+  m_memory.applyIdentity(m_config);
+  m_memory.setWord(BaudAddress, static_cast<quint16>(SimBaudCode(m_baud)));
+
+  setMenu(new TSimMenu(this));
+
+  m_plant.setStepMs(config.LivePeriodMs);
+  connect(&m_liveTimer, &QTimer::timeout, this, &TSimController::stepLiveValues);
+  if (config.LivePeriodMs > 0) {
+    m_plant.step(m_memory); // live values are there from the first request on
+    m_liveTimer.start(config.LivePeriodMs);
+  }
+  connect(&m_periodicTimer, &QTimer::timeout, this, &TSimController::sendPeriodicPacket);
+}
+
+TSimController::~TSimController() = default;
+
+QByteArray TSimController::segmentBytes(int segment, int offset, int length) const
+{
+  return m_memory.bytes(segment, offset, length);
+}
+
+void TSimController::setSegmentBytes(int segment, int offset, const QByteArray &bytes)
+{
+  m_memory.setBytes(segment, offset, bytes);
+}
+
+void TSimController::injectFault(TSimFault kind, int count, int delayMs)
+{
+  m_faults.inject(kind, count, delayMs);
+}
+
+void TSimController::setMenu(TSimMenu *menu)
+{
+  if (!menu || menu == m_menu)
+    return;
+  if (m_menu && m_menu->parent() == this)
+    delete m_menu;
+  m_menu = menu;
+  m_menu->setParent(this);
+  connect(m_menu, &TSimMenu::output, this, &TSimController::transmit);
+}
+
+void TSimController::receive(const QByteArray &bytes)
+{
+  const QList<TSimParserEvent> events = m_parser.feed(bytes);
+  for (const TSimParserEvent &e : events) {
+    switch (e.Type) {
+    case TSimParserEvent::etRequest:
+      handle(e.Request);
+      break;
+    case TSimParserEvent::etKeys:
+      m_menu->keystrokes(e.Bytes);
+      break;
+    case TSimParserEvent::etDiscarded:
+      m_discarded += e.Bytes.size();
+      break;
+    }
+  }
+}
+
+void TSimController::handle(const TSimRequest &r)
+{
+  if (!r.ChecksumOk) {
+    ++m_checksumErrors; // a controller keeps silent; the tool's time-out handles it
+    return;
+  }
+  bool answered = false;
+  switch (r.Kind) {
+  case rkWrite: answered = handleWrite(r); break;
+  case rkRead: answered = handleRead(r); break;
+  case rkPeriodic: answered = handlePeriodic(r); break;
+  case rkReadData: answered = handleReadData(r); break;
+  case rkReadEnhanced: answered = handleReadEnhanced(r); break;
+  }
+  if (answered)
+    ++m_answered;
+  else
+    ++m_refused;
+}
+
+QByteArray TSimController::header(char first, const TSimRequest &r)
+{
+  QByteArray h;
+  h.append(first);
+  h.append(r.Raw.at(1));
+  h.append(static_cast<char>(r.Header2));
+  h.append(static_cast<char>(r.Header3));
+  h.append(static_cast<char>(r.Header4));
+  return h;
+}
+
+bool TSimController::handleWrite(const TSimRequest &r)
+{
+  if (r.Address == MultiReadAddress) {
+    // A list longer than the controller holds is refused whole rather than
+    // acknowledged and cut, so the tool never believes in addresses it lost.
+    if (r.Count > MaxListLength)
+      return false;
+    m_multiRead = r.Values;
+    send(header(SimACK, r), fcAcknowledge);
+    return true;
+  }
+  if (r.Address + r.Count > TSimMemory::WordCount)
+    return false;
+  int newBaud = 0;
+  if (r.Address <= BaudAddress && BaudAddress < r.Address + r.Count) {
+    newBaud = SimBaudFromCode(r.Values.at(BaudAddress - r.Address));
+    if (newBaud < 0)
+      return false; // an unknown rate would leave both ends guessing
+  }
+  for (int i = 0; i < r.Count; ++i)
+    if (!TSimMemory::isFirmwareOwned(r.Address + i))
+      m_memory.setWord(r.Address + i, r.Values.at(i));
+  if (newBaud == 0) {
+    send(header(SimACK, r), fcAcknowledge);
+    return true;
+  }
+  // The acknowledgement still goes out at the old rate; the switch follows it.
+  send(header(SimACK, r), fcAcknowledge, [this, newBaud] {
+    if (newBaud != m_baud) {
+      m_baud = newBaud;
+      emit baudChanged(m_baud);
+    }
+  });
+  return true;
+}
+
+bool TSimController::handleRead(const TSimRequest &r)
+{
+  QByteArray frame = header(SimSTX, r);
+  if (r.Address == MultiReadAddress) {
+    for (int i = 0; i < r.Count; ++i)
+      frame.append(SimHex4(i < m_multiRead.size() ? m_memory.word(m_multiRead.at(i)) : 0));
+  } else {
+    if (r.Address + r.Count > TSimMemory::WordCount)
+      return false;
+    for (int i = 0; i < r.Count; ++i)
+      frame.append(SimHex4(m_memory.word(r.Address + i)));
+  }
+  send(SimCloseResponse(frame), fcResponse);
+  return true;
+}
+
+bool TSimController::handlePeriodic(const TSimRequest &r)
+{
+  if (r.Count > MaxListLength)
+    return false;
+  m_periodic = r.Values;
+  if (m_periodic.isEmpty()) {
+    m_periodicTimer.stop();
+  } else {
+    // Below 20 ms the controller cannot keep up; it runs at its fastest instead.
+    m_periodicTime = qMax<quint8>(r.Header4, 2);
+    m_periodicTimer.start(m_periodicTime * 10);
+  }
+  send(header(SimACK, r), fcAcknowledge);
+  return true;
+}
+
+bool TSimController::handleReadData(const TSimRequest &r)
+{
+  if (r.Address + 2 * r.Count > TSimMemory::SegmentSize)
+    return false;
+  const QByteArray bytes = m_memory.bytes(r.Header2, r.Address, 2 * r.Count);
+  QByteArray frame = header(SimSTX, r);
+  for (int i = 0; i < r.Count; ++i) {
+    // The first byte in memory is the word's low byte.
+    const quint8 low = static_cast<quint8>(bytes.at(2 * i));
+    const quint8 high = static_cast<quint8>(bytes.at(2 * i + 1));
+    frame.append(SimHex4(static_cast<quint16>(high << 8 | low)));
+  }
+  send(SimCloseResponse(frame), fcResponse);
+  return true;
+}
+
+bool TSimController::handleReadEnhanced(const TSimRequest &r)
+{
+  // One word of the addressed segment, low byte first in memory like data reads.
+  if (r.Address + 2 > TSimMemory::SegmentSize)
+    return false;
+  const QByteArray bytes = m_memory.bytes(r.Header2, r.Address, 2);
+  const quint16 value = static_cast<quint16>(static_cast<quint8>(bytes.at(1)) << 8 | static_cast<quint8>(bytes.at(0)));
+  send(SimCloseResponse(header(SimSTX, r) + SimHex4(value)), fcResponse);
+  return true;
+}
+
+void TSimController::sendPeriodicPacket()
+{
+  QByteArray frame;
+  frame.append(SimSTX);
+  frame.append("MMM");
+  frame.append(static_cast<char>(m_periodicTime));
+  for (quint16 address : std::as_const(m_periodic))
+    frame.append(SimHex4(m_memory.word(address)));
+  send(SimCloseResponse(frame), fcPeriodic);
+}
+
+void TSimController::send(const QByteArray &frame, TSimFrameClass frameClass, std::function<void()> after)
+{
+  const TSimFaultAction fault = m_faults.next(frameClass);
+  if (fault.Kind != sfNone)
+    ++m_faultsApplied;
+  switch (fault.Kind) {
+  case sfDrop:
+    break;
+  case sfDelay:
+    QTimer::singleShot(fault.DelayMs, this, [this, frame, after] {
+      emit transmit(frame);
+      if (after)
+        after();
+    });
+    return;
+  default:
+    emit transmit(ApplySimFault(frame, fault.Kind, frameClass));
+    break;
+  }
+  if (after)
+    after();
+}

@@ -1,0 +1,84 @@
+#pragma once
+// The link engine wired to the simulated controller over an in-memory line,
+// with timings scaled down so that whole protocol sequences take milliseconds.
+
+#include "ScriptedPrompts.h"
+#include "TestWait.h"
+#include "comm/Communication.h"
+#include "comm/MemoryPort.h"
+#include "model/ValueSink.h"
+#include "platform/AppParams.h"
+#include "sim/SimController.h"
+
+#include <QPointer>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+struct TRecordingSink : IValueSink {
+  QList<QPair<int, int>> Values;
+  void DeliverValue(int address, int value) override { Values.append({address, value}); }
+  int Last(int address) const
+  {
+    for (auto it = Values.crbegin(); it != Values.crend(); ++it)
+      if (it->first == address)
+        return it->second;
+    return INT_MIN;
+  }
+  bool Has(int address) const { return Last(address) != INT_MIN; }
+};
+
+class EngineFixture : public ::testing::Test {
+protected:
+  static constexpr double Scale = 0.05;
+
+  void SetUp() override
+  {
+    Params = std::make_unique<TAppParams>(Dir.filePath("test.ini"));
+    Params->SetCOMPortName("memory");
+    TSimConfig config;
+    config.LivePeriodMs = 0;
+    Sim = std::make_unique<TSimController>(config);
+    Engine = std::make_unique<TCommunication>(*Params, Prompts, TLinkTimings().Scaled(Scale));
+    Engine->SetValueSink(&Sink);
+    Engine->SetPortFactory([this](const QString &name, QObject *parent) -> TPort * {
+      auto *port = new TMemoryPort(name, parent);
+      Port = port;
+      QObject::connect(port, &TMemoryPort::WrittenToPeer, Sim.get(), [this](const QByteArray &b) {
+        if (Connected)
+          Sim->receive(b);
+      }, Qt::QueuedConnection);
+      QObject::connect(Sim.get(), &TSimController::transmit, port, [this, port](const QByteArray &b) {
+        if (Connected)
+          port->FromPeer(b);
+      });
+      return port;
+    });
+    Engine->SetOnStateChange([this](TCommunication *) { ++HandlerCalls; });
+    QObject::connect(Engine.get(), &TCommunication::StateChanged, [this](TCommunicationState s) { Notified << s; });
+  }
+
+  void TearDown() override
+  {
+    Engine.reset();
+    Sim.reset();
+  }
+
+  bool OpenAndConnect()
+  {
+    if (!Engine->OpenPort(true))
+      return false;
+    return WaitUntil([this] { return Engine->State() == csCommunication; }, 3000);
+  }
+
+  QTemporaryDir Dir;
+  std::unique_ptr<TAppParams> Params;
+  TScriptedPrompts Prompts;
+  TRecordingSink Sink;
+  std::unique_ptr<TSimController> Sim;
+  std::unique_ptr<TCommunication> Engine;
+  QPointer<TMemoryPort> Port;
+  bool Connected = true; // false: the controller is unplugged
+  QList<TCommunicationState> Notified; // every state announced, stored or not
+  int HandlerCalls = 0;
+};
