@@ -10,6 +10,7 @@
 #include "LinkTimings.h"
 #include "Port.h"
 #include "ResponseRecogniser.h"
+#include "model/Link.h"
 #include "model/ParamTypes.h"
 
 #include <QObject>
@@ -30,7 +31,7 @@ public:
   virtual void WriteText(const QString &text) = 0;
 };
 
-class TCommunication : public QObject {
+class TCommunication : public QObject, public ILink {
   Q_OBJECT
 public:
   using TPortFactory = std::function<TPort *(const QString &name, QObject *parent)>;
@@ -58,9 +59,9 @@ public:
 
   // --- state and queries ----------------------------------------------------
   TCommunicationState State() const { return FState; }
-  bool IsBusy() const;
-  bool IsOffline() const;
-  bool OnlineBlocked() const;
+  bool IsBusy() const override;
+  bool IsOffline() const override;
+  bool OnlineBlocked() const override;
   bool TransferBlocked() const;
   bool IsDetecting() const { return FState == csDetectNewDevice; }
   bool PortOpen() const;
@@ -104,13 +105,13 @@ public:
   void Shutdown();
 
   // --- requests -------------------------------------------------------------
-  void WriteIdx(int address, const QList<int> &values);
+  void WriteIdx(int address, const QList<int> &values) override;
   void WriteIdxTriple(int value1, int value2, int value3, int address);
   TCommRecord *WritePeriodic(const QList<int> &addresses);
   void StopPeriodic();
   void WriteStringToQueue(const QByteArray &text);
-  void ReadIdx(int address, int count);
-  void ReadDataIdx(std::uint8_t segment, int offset, int count);
+  void ReadIdx(int address, int count) override;
+  void ReadDataIdx(std::uint8_t segment, int offset, int count) override;
   void ReadEnhancedIdx(std::uint8_t segment, std::uint8_t second, int address);
   void ReadMulti();
   void RequestFirmwareDate();
@@ -118,7 +119,10 @@ public:
   // Writes straight to the port, bypassing the queue (menu keys, logout).
   void WriteToPort(const QByteArray &text);
 
-  void DebugLog(const QString &text);
+  void DebugLog(const QString &text) override;
+  void MultiReadAdd(const QList<int> &addresses) override { FMulti.Add(addresses); }
+  void MultiReadRemove(const QList<int> &addresses) override { FMulti.Remove(addresses); }
+  bool MultiReadContains(int address) const override { return FMulti.Contains(address); }
   void FileLog(const QString &label, const QString &text = QString());
 
 signals:
