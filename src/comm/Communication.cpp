@@ -29,6 +29,9 @@ TCommunication::TCommunication(TAppParams &params, IUserPrompts &prompts, const 
   FState = csOffline;
   UpdateCaption();
 
+  // The gap between requests is part of the line discipline; a coarse timer
+  // would stretch it by up to a twentieth on every request.
+  FSendingQueue.setTimerType(Qt::PreciseTimer);
   FSendingQueue.setInterval(FTimings.SendInitial);
   FConnectOff.setInterval(FTimings.WatchdogInitial);
   FResponseTimer.setInterval(FTimings.ResponseInitial);
