@@ -44,6 +44,7 @@ const char *const HelpText =
   "Exit codes: 0 done, 1 the controller did not answer or answered wrongly, 2 usage error,\n"
   "3 the port cannot be opened.\n";
 
+
 struct TArgs {
   QString Port;
   int Baud = 19200;
@@ -67,6 +68,17 @@ void OutJson(const QJsonValue &v)
   const QByteArray text = v.isArray() ? QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact)
                                       : QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact);
   std::printf("%s\n", text.constData());
+}
+
+// One result per line, or the same as one JSON array.
+int PrintResult(const TArgs &a, const QJsonArray &json, const QStringList &lines)
+{
+  if (a.Json)
+    OutJson(json);
+  else
+    for (const QString &l : lines)
+      Out(l);
+  return ExitOk;
 }
 
 bool ParseNumber(const QString &text, int &value)
@@ -150,12 +162,7 @@ int CmdAddress(const TArgs &a)
     lines << QString::number(address);
     json.append(QJsonObject{{"kind", a.Rest[0]}, {"channel", channel}, {"address", address}});
   }
-  if (a.Json)
-    OutJson(json);
-  else
-    for (const QString &l : lines)
-      Out(l);
-  return ExitOk;
+  return PrintResult(a, json, lines);
 }
 
 int CmdDecode(const TArgs &a)
@@ -175,12 +182,7 @@ int CmdDecode(const TArgs &a)
     json.append(QJsonObject{{"address", address}, {"text", ParamAddressText(address)}, {"found", found},
                             {"kind", ParamTypeName(kind)}, {"channel", channel}});
   }
-  if (a.Json)
-    OutJson(json);
-  else
-    for (const QString &l : lines)
-      Out(l);
-  return ExitOk;
+  return PrintResult(a, json, lines);
 }
 
 void PrintWords(const TArgs &a, int address, const QList<int> &words)
