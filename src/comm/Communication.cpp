@@ -1,6 +1,5 @@
 #include "Communication.h"
 
-#include "BaudCodes.h"
 #include "model/ValueSink.h"
 #include "platform/AppParams.h"
 #include "platform/UserPrompts.h"
@@ -16,6 +15,7 @@ TCommunication::TCommunication(TAppParams &params, IUserPrompts &prompts, const 
       FMulti([this](const QString &line) { DebugLog(line); })
 {
   FPortFactory = [](const QString &name, QObject *owner) { return CreatePort(name, owner); };
+  FZEMOInfo = std::make_unique<TZEMOInfo>();
 
   const bool logOn = FParams.Log();
   FLog.Enable(logOn);
@@ -123,7 +123,7 @@ QString TCommunication::ComErrorsText() const
 TFrameOptions TCommunication::FrameOptions() const
 {
   TFrameOptions o;
-  o.FixedChecksum = UsesFixedChecksum(FGeneratedDate);
+  o.FixedChecksum = UsesFixedChecksum(FZEMOInfo->GeneratedDate());
   o.ContinuousRateMs = FParams.ContinuousRate();
   return o;
 }
@@ -167,6 +167,10 @@ void TCommunication::SetState(TCommunicationState state)
 
   const TCommunicationState old = FState;
   const bool fromDown = old == csDisconnected || old == csOffline;
+  bool notificationOnly = false;
+  // Detection starts once everyone has heard of the connected state, so that
+  // observers see the states in the order they were taken.
+  bool detect = false;
   switch (state) {
   case csDisconnected:
   case csOffline:
@@ -179,26 +183,27 @@ void TCommunication::SetState(TCommunicationState state)
   case csConnected:
   case csCommunication:
     Store(state);
-    if (fromDown || old == csReset) {
-      DetectNewZEMO();
-      NotifyViews();
-    }
+    detect = fromDown || old == csReset;
     break;
   case csBaudChange:
   case csPortChange:
+    notificationOnly = true;
     UpdateCaption();
     break;
   case csModemConnected:
+    notificationOnly = true;
     UpdateCaption();
     FPrompts.Information(tr("Modem connected with %1 baud").arg(Baud()));
     break;
   case csTerminal:
-    if (fromDown) {
+    if (fromDown && FMenuProbe) {
+      // The engine typed the login itself to see whether the menu answers.
+      Store(csTerminal);
+    } else if (fromDown) {
       // The menu came up on its own (a key reached it); leave it at once and talk framed.
       LogoutImmediately();
       Store(csConnected);
-      DetectNewZEMO();
-      NotifyViews();
+      detect = true;
     } else {
       if (old == csPeriodical)
         StopPeriodic();
@@ -211,8 +216,7 @@ void TCommunication::SetState(TCommunicationState state)
       FQueue.Push(TCommRecord::Periodic({}));
       Unlock();
       Store(csConnected);
-      DetectNewZEMO();
-      NotifyViews();
+      detect = true;
     } else {
       Store(state);
     }
@@ -227,7 +231,11 @@ void TCommunication::SetState(TCommunicationState state)
 
   if (FOnStateChange)
     FOnStateChange(this);
-  emit StateChanged(state);
+  emit StateChanged(notificationOnly ? state : FState);
+  if (detect) {
+    DetectNewZEMO();
+    NotifyViews();
+  }
 }
 
 void TCommunication::EmptyQueue()
@@ -359,7 +367,13 @@ void TCommunication::SendingQueueTick()
       break;
     }
     WriteToPort(frame);
-    FResponseTimer.start();
+    if (kind == ckString) {
+      // Keys for the menu draw no framed answer; waiting for one would only
+      // end in a time-out that declares the link lost.
+      StartSending();
+    } else {
+      FResponseTimer.start();
+    }
     emit RequestSent(kind, address);
   }
   Unlock();
@@ -371,6 +385,14 @@ void TCommunication::ResponseTimerExpired()
   StopResponseTimer();
   SetState(csDisconnected);
   StartSending();
+  if (FCommandPending) {
+    // The EEPROM save or reset was never acknowledged. Its acknowledgement would
+    // have switched the timers back on; without them the watchdog could never
+    // bring the link back.
+    FCommandPending = false;
+    EnableTimer(true);
+    FPrompts.BusyHide();
+  }
 }
 
 void TCommunication::WatchdogTick()
@@ -382,7 +404,8 @@ void TCommunication::WatchdogTick()
     DebugLog(QStringLiteral("LastConnectry := False"));
     if (!FLastConnected) {
       SetState(csDisconnected);
-      FGeneratedDate = 0;
+      FZEMOInfo->Clear();
+      FTooOldReported = false;
       ClearPortBuffers();
       EmptyQueue();
     }
@@ -393,7 +416,7 @@ void TCommunication::WatchdogTick()
     FLastConnectry = true;
     WriteToPort(QByteArrayLiteral("1"));
     DetectModem();
-    RequestFirmwareDate();
+    RequestFirmwareDate(*this);
   }
   FLastConnected = false;
 }
@@ -423,12 +446,7 @@ void TCommunication::MultiRepeatTick()
     FConnectOff.start();
 }
 
-void TCommunication::DetectTimeoutExpired()
-{
-  DebugLog(QStringLiteral("DetectNewDeviceTimeout"));
-  FDetectTimeout.stop();
-  EnableTimer(true);
-}
+void TCommunication::DetectTimeoutExpired() { DetectionEnded(QStringLiteral("DetectNewDeviceTimeout QTimer")); }
 
 // --- port --------------------------------------------------------------------
 
@@ -509,6 +527,7 @@ bool TCommunication::OpenPort(bool open)
   FModemPresent = false;
   FModemConnected = false;
   FTerminalTimeout.stop();
+  FTooOldReported = false;
 
   bool ok = true;
   if (!open) {
@@ -551,37 +570,6 @@ void TCommunication::OnPortLost(const QString &reason)
     SetState(csOffline);
 }
 
-void TCommunication::SetBaud(int rate)
-{
-  if (Baud() == rate && FBaud == rate)
-    return;
-  if (!FModemPresent) {
-    if (PortOpen() && FState > csOffline) {
-      DebugLog(QStringLiteral("SetBaud (Open)  ->") + QString::number(rate));
-      FLog.TraceMarker(QStringLiteral("SetBaud (Open)  ->") + QString::number(rate));
-      WriteIdx(997, {BaudToCode(rate)});
-    } else {
-      DebugLog(QStringLiteral("SetBaud (Closed) ->") + QString::number(rate));
-      FBaud = rate;
-      if (FPort)
-        FPort->SetBaud(rate);
-      SetState(csBaudChange);
-    }
-  } else if (!FModemConnected) {
-    DebugLog(QStringLiteral("SetBaud (Modem) ->") + QString::number(rate));
-    FBaud = rate;
-    if (FPort)
-      FPort->SetBaud(rate);
-  }
-  ApplyBaudIntervals(rate);
-}
-
-void TCommunication::LogoutImmediately()
-{
-  DebugLog(QStringLiteral("LogoutImmediately"));
-  WriteToPort(QByteArray(4, Ctl::DEL));
-}
-
 void TCommunication::Shutdown()
 {
   if (FShuttingDown)
@@ -602,6 +590,7 @@ void TCommunication::Shutdown()
   FShuttingDown = true;
   SetState(csShutdown);
   FOnStateChange = nullptr;
+  FZEMOInfo->SetOnChange(nullptr);
   FSendingQueue.stop();
   FConnectOff.stop();
   FMultiRepeat.stop();

@@ -12,6 +12,7 @@
 #include "ResponseRecogniser.h"
 #include "model/Link.h"
 #include "model/ParamTypes.h"
+#include "model/ZEMOInfo.h"
 
 #include <QObject>
 #include <QTimer>
@@ -37,7 +38,7 @@ public:
   using TPortFactory = std::function<TPort *(const QString &name, QObject *parent)>;
   using TStateHandler = std::function<void(TCommunication *)>;
   using TPeriodicHandler = std::function<void(QObject *sender, const QByteArray &text)>;
-  using TTextHandler = std::function<void(TParamTypes kind, const QString &text)>;
+  using TFirmwareWizard = std::function<void()>;
 
   TCommunication(TAppParams &params, IUserPrompts &prompts, const TLinkTimings &timings = {},
                  QObject *parent = nullptr);
@@ -49,13 +50,18 @@ public:
   void SetTerminal(ICommTerminal *terminal) { FTerminal = terminal; }
   void SetOnStateChange(TStateHandler handler) { FOnStateChange = std::move(handler); }
   void SetOnPeriodic(TPeriodicHandler handler) { FOnPeriodic = std::move(handler); }
-  // Receives the texts of data reads (PLC names, firmware stamps).
-  void SetOnText(TTextHandler handler) { FOnText = std::move(handler); }
+  // Device-information values (model, firmware date, serial number, PLC
+  // figures) go to the live ZEMOInfo. Until a value sink routes them there
+  // itself (the parameter set does), the engine applies them after handing
+  // each value to the sink; with this on it leaves them to the sink.
+  void SetDeviceInfoRoutedBySink(bool on) { FDeviceInfoBySink = on; }
+  bool DeviceInfoRoutedBySink() const { return FDeviceInfoBySink; }
+  // Offered when a controller turns out too old for the framed protocol.
+  void SetFirmwareWizard(TFirmwareWizard wizard) { FFirmwareWizard = std::move(wizard); }
   void SetLogFolder(const QString &folder) { FLog.SetFolder(folder); }
   void SetDebugLogging(bool on) { FDebug = on; }
-  // The controller's firmware date (days since 1899-12-30, 0 while unknown).
-  void SetGeneratedDate(double date) { FGeneratedDate = date; }
-  double GeneratedDate() const { return FGeneratedDate; }
+  // What is known about the attached controller; owned by the engine.
+  TZEMOInfo *ZEMOInfo() const { return FZEMOInfo.get(); }
 
   // --- state and queries ----------------------------------------------------
   TCommunicationState State() const { return FState; }
@@ -100,9 +106,17 @@ public:
   void ProcessCommunications();
   void EnableCommunication(bool on);
   void EnableTimer(bool on);
-  void SetBaud(int rate);
-  void LogoutImmediately();
   void Shutdown();
+
+  // --- controller commands ----------------------------------------------------
+  void Login();
+  void Logout();
+  void LogoutImmediately();
+  void SetZEMOStateToDefault();
+  void DetectNewZEMO();
+  void SetBaud(int rate);
+  void SaveEE();
+  void Reset();
 
   // --- requests -------------------------------------------------------------
   void WriteIdx(int address, const QList<int> &values) override;
@@ -114,7 +128,6 @@ public:
   void ReadDataIdx(std::uint8_t segment, int offset, int count) override;
   void ReadEnhancedIdx(std::uint8_t segment, std::uint8_t second, int address);
   void ReadMulti();
-  void RequestFirmwareDate();
 
   // Writes straight to the port, bypassing the queue (menu keys, logout).
   void WriteToPort(const QByteArray &text);
@@ -166,6 +179,14 @@ private:
   void MultiRepeatTick();
   void DetectTimeoutExpired();
 
+  // Controller commands.
+  void DetectionEnded(const QString &reason);
+  void ProbeTooOldFirmware();
+  bool FirmwareFrom(const QDate &day) const;
+  void TypeKeys(const QByteArray &keys);
+  bool WaitForWord(const QByteArray &word, int timeoutMs);
+  void ApplyDeviceValue(int address, int value);
+
   void Store(TCommunicationState state);
   void UpdateCaption();
   void EmptyQueue();
@@ -177,7 +198,6 @@ private:
   void ClearTerminal();
 
   // Parts of the system that attach later.
-  void DetectNewZEMO() {}
   void NotifyViews() {}
   void StopOscilloscope() {}
   void DetectModem() {}
@@ -192,7 +212,9 @@ private:
   ICommTerminal *FTerminal = nullptr;
   TStateHandler FOnStateChange;
   TPeriodicHandler FOnPeriodic;
-  TTextHandler FOnText;
+  TFirmwareWizard FFirmwareWizard;
+  std::unique_ptr<TZEMOInfo> FZEMOInfo;
+  bool FDeviceInfoBySink = false;
 
   TCommunicationState FState = csOffline;
   QString FCaption;
@@ -207,7 +229,13 @@ private:
   bool FTimersEnabled = true;
   int FLockDepth = 0;
   int FBaud = 19200;
-  double FGeneratedDate = 0;
+  // The menu the engine itself asked for while checking an unknown controller.
+  bool FMenuProbe = false;
+  // The too-old message has been shown for this controller; it is not repeated
+  // until the link is lost or the port reopened.
+  bool FTooOldReported = false;
+  // A framed EEPROM save or reset waits for the acknowledgement of its 999 write.
+  bool FCommandPending = false;
 
   TCommQueue FQueue;
   std::unique_ptr<TCommRecord> FCurrentWrite;

@@ -1,5 +1,6 @@
 // What the engine does with every byte and every recognised response.
 #include "BaudCodes.h"
+#include "ControllerCommands.h"
 #include "Communication.h"
 #include "model/ValueSink.h"
 #include "platform/UserPrompts.h"
@@ -66,10 +67,13 @@ void TCommunication::OnAcknowledgement(const QByteArray &text)
   StartSending();
   StopResponseTimer();
   ConnectedWhileTerminalOff();
-  SetState(csCommunication);
+  // While a reset is under way the restarted controller's screen clear ends it;
+  // the acknowledgement of the reset word must not end it early.
+  if (FState != csReset)
+    SetState(csCommunication);
   emit WriteAcknowledged(FCurrentWrite->Address);
   switch (FCurrentWrite->Address) {
-  case 997: {
+  case BaudRateAddress: {
     const int rate = CodeToBaud(FCurrentWrite->Value(0));
     FBaud = rate;
     if (FPort)
@@ -80,10 +84,11 @@ void TCommunication::OnAcknowledgement(const QByteArray &text)
     SetState(csBaudChange);
     break;
   }
-  case 998:
+  case SaveEEStartAddress:
     FPrompts.BusyStep(4);
     break;
-  case 999:
+  case SaveEEReadyAddress:
+    FCommandPending = false;
     EnableTimer(true);
     FPrompts.BusyHide();
     break;
@@ -151,7 +156,6 @@ void TCommunication::OnNormal(const QByteArray &text, bool enhanced)
       FileLog(QString::fromLatin1(label) + QStringLiteral(" FAILED Value"), PrintableFrame(text));
       ++FErrLength;
       emit ResponseRejected();
-    emit ResponseRejected();
       return;
     }
     words << value;
@@ -159,6 +163,7 @@ void TCommunication::OnNormal(const QByteArray &text, bool enhanced)
 
   QStringList received;
   QList<int> addresses;
+  bool serialWhileDetecting = false;
   for (int i = 0; i < count; ++i) {
     const int value = words[i];
     if (enhanced) {
@@ -172,10 +177,8 @@ void TCommunication::OnNormal(const QByteArray &text, bool enhanced)
 
     TParamTypes kind;
     int channel;
-    if (IsDetecting() && ParamFromAddress(address, kind, channel) && kind == ptSerialNo) {
-      DetectTimeoutExpired();
-      QMetaObject::invokeMethod(this, [this] { SetState(csNewDevice); }, Qt::QueuedConnection);
-    }
+    if (IsDetecting() && ParamFromAddress(address, kind, channel) && kind == ptSerialNo)
+      serialWhileDetecting = true;
   }
   // A low word without its high word in this answer still counts on its own.
   if (FHeldAddress >= 0) {
@@ -185,6 +188,16 @@ void TCommunication::OnNormal(const QByteArray &text, bool enhanced)
     QMetaObject::invokeMethod(this, [this, address, value] { DeliverValue(address, value); }, Qt::QueuedConnection);
   }
   DebugLog(QStringLiteral("      received : ") + received.join(QStringLiteral(", ")));
+  if (serialWhileDetecting) {
+    // The serial number is read last: detection is complete. The time-out may
+    // not fire any more, but the rest runs after this answer's values (the PLC
+    // figures that travel with the serial number) have been delivered.
+    FDetectTimeout.stop();
+    QMetaObject::invokeMethod(this, [this] {
+      DetectionEnded(QStringLiteral("SerialNo"));
+      SetState(csNewDevice);
+    }, Qt::QueuedConnection);
+  }
   if (!enhanced)
     emit ReadAnswered(addresses, words);
 }
@@ -212,7 +225,17 @@ void TCommunication::DeliverValue(int address, int value)
 {
   if (FValueSink)
     FValueSink->DeliverValue(address, value);
+  if (!FDeviceInfoBySink)
+    ApplyDeviceValue(address, value);
   emit ValueDelivered(address, value);
+}
+
+void TCommunication::ApplyDeviceValue(int address, int value)
+{
+  TParamTypes kind;
+  int channel;
+  if (ParamFromAddress(address, kind, channel) && IsDeviceInfoKind(kind))
+    FZEMOInfo->ApplyUpdate(TUpdateElement(kind, value, channel));
 }
 
 void TCommunication::OnPeriodic(const QByteArray &text)
@@ -282,8 +305,7 @@ void TCommunication::OnData(const QByteArray &text)
       const auto b = static_cast<unsigned char>(c);
       s += (b >= 32 && b <= 126) ? QChar(b) : QLatin1Char(' ');
     }
-    if (FOnText)
-      FOnText(kind, s);
+    FZEMOInfo->ApplyUpdate(TUpdateElement(kind, s));
   }
 }
 

@@ -93,8 +93,6 @@ void TCommunication::ReadMulti()
   }
 }
 
-void TCommunication::RequestFirmwareDate() { ReadIdx(ParamAddress(ptSwDay, 0), 3); }
-
 void TCommunication::WriteToPort(const QByteArray &text)
 {
   if (FDebug)

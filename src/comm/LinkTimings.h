@@ -18,6 +18,13 @@ struct TLinkTimings {
   // Opening attempts that fail with an input/output error are repeated this often, this far apart.
   int OpenRetries = 5;
   int OpenRetryDelay = 200;
+  // Pauses of the controller commands (after asking for the firmware date,
+  // after logging in or out of the menu to see whether it answers).
+  int CommandSleep = 500;
+  // How long the text-menu commands wait for a word on the controller's screen:
+  // the usual wait, and the one for the EEPROM write itself.
+  int WordWait = 1000;
+  int WordWaitLong = 5000;
 
   TLinkTimings Scaled(double factor) const
   {
@@ -27,7 +34,8 @@ struct TLinkTimings {
                    &t.WatchdogOther, &t.ResponseInitial, &t.Response9600, &t.ResponseOther,
                    &t.MultiRepeatInitial, &t.MultiRepeat9600, &t.MultiRepeatOther,
                    &t.ResponseAfterStop, &t.DetectTimeout, &t.TerminalTimeout,
-                   &t.ShutdownLogoutWait, &t.OpenRetryDelay})
+                   &t.ShutdownLogoutWait, &t.OpenRetryDelay, &t.CommandSleep, &t.WordWait,
+                   &t.WordWaitLong})
       s(*v);
     return t;
   }

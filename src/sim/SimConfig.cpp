@@ -124,8 +124,8 @@ bool TSimConfig::validate(QString &error) const
                 .arg(Baud);
     return false;
   }
-  if (LivePeriodMs < 0) {
-    error = QStringLiteral("live period must not be negative");
+  if (LivePeriodMs < 0 || RestartMs < 0 || EepromWriteMs < 0) {
+    error = QStringLiteral("live period, restart and EEPROM times must not be negative");
     return false;
   }
   return true;

@@ -28,6 +28,8 @@ struct TSimConfig {
   QList<TSimFaultRate> Faults;                // random faults on outgoing frames
   quint32 Seed = 1;                           // live values and random faults
   int LivePeriodMs = 50;                      // 0: live values move only when stepped
+  int RestartMs = 500;                        // a restart takes this long
+  int EepromWriteMs = 200;                    // writing the parameters to the EEPROM takes this long
 
   // Checks every field; the first problem found is described in `error`.
   bool validate(QString &error) const;

@@ -1,5 +1,6 @@
 #include "SimController.h"
 
+#include "SimFirmware.h"
 #include "SimMenu.h"
 #include "SimWire.h"
 
@@ -13,8 +14,9 @@ TSimController::TSimController(const TSimConfig &config, QObject *parent)
   m_memory.loadStandardParameters();
   m_memory.applyIdentity(m_config);
   m_memory.setWord(BaudAddress, static_cast<quint16>(SimBaudCode(m_baud)));
+  m_eeprom = m_memory;
 
-  setMenu(new TSimMenu(this));
+  setMenu(new TSimMenu(this, this));
 
   m_plant.setStepMs(config.LivePeriodMs);
   connect(&m_liveTimer, &QTimer::timeout, this, &TSimController::stepLiveValues);
@@ -53,10 +55,49 @@ void TSimController::setMenu(TSimMenu *menu)
   connect(m_menu, &TSimMenu::output, this, &TSimController::transmit);
 }
 
+bool TSimController::speaksFrames() const
+{
+  return m_config.FirmwareDate.date() >= SimFramedProtocolSince();
+}
+
+void TSimController::saveEeprom()
+{
+  m_eeprom = m_memory;
+  ++m_eepromSaves;
+}
+
+void TSimController::restart()
+{
+  if (m_restarting)
+    return;
+  m_restarting = true;
+  ++m_restarts;
+  m_periodicTimer.stop();
+  m_periodic.clear();
+  m_multiRead.clear();
+  m_eepromArmed = false;
+  m_parser.reset();
+  m_menu->reset();
+  QTimer::singleShot(qMax(0, m_config.RestartMs), this, [this] {
+    // What was not saved is gone; the line keeps its rate.
+    const quint16 baudCode = m_memory.word(BaudAddress);
+    m_memory = m_eeprom;
+    m_memory.setWord(BaudAddress, baudCode);
+    if (m_config.LivePeriodMs > 0)
+      m_plant.step(m_memory);
+    m_restarting = false;
+    emit transmit(QByteArrayLiteral("\x1b[2J"));
+  });
+}
+
 void TSimController::receive(const QByteArray &bytes)
 {
+  if (m_restarting)
+    return; // a restarting controller hears nothing
   const QList<TSimParserEvent> events = m_parser.feed(bytes);
   for (const TSimParserEvent &e : events) {
+    if (m_restarting)
+      break;
     switch (e.Type) {
     case TSimParserEvent::etRequest:
       handle(e.Request);
@@ -75,6 +116,10 @@ void TSimController::handle(const TSimRequest &r)
 {
   if (!r.ChecksumOk) {
     ++m_checksumErrors; // a controller keeps silent; the tool's time-out handles it
+    return;
+  }
+  if (!speaksFrames()) {
+    ++m_refused; // firmware this old knows only its text menu
     return;
   }
   bool answered = false;
@@ -115,6 +160,8 @@ bool TSimController::handleWrite(const TSimRequest &r)
   }
   if (r.Address + r.Count > TSimMemory::WordCount)
     return false;
+  if (handleCommandWord(r))
+    return true;
   int newBaud = 0;
   if (r.Address <= BaudAddress && BaudAddress < r.Address + r.Count) {
     newBaud = SimBaudFromCode(r.Values.at(BaudAddress - r.Address));
@@ -136,6 +183,40 @@ bool TSimController::handleWrite(const TSimRequest &r)
     }
   });
   return true;
+}
+
+// The EEPROM save and the restart, for firmware that knows their words. Older
+// firmware takes the same writes as plain parameter words.
+bool TSimController::handleCommandWord(const TSimRequest &r)
+{
+  if (r.Count != 1)
+    return false;
+  const QDate firmware = m_config.FirmwareDate.date();
+  const quint16 value = r.Values.at(0);
+  if (r.Address == SimEepromStartAddress && value == SimEepromStartWord && firmware >= SimEepromWordsSince()) {
+    m_eepromArmed = true;
+    send(header(SimACK, r), fcAcknowledge);
+    return true;
+  }
+  if (r.Address != SimEepromDoneAddress || value != SimEepromDoneWord)
+    return false;
+  if (m_eepromArmed && firmware >= SimEepromWordsSince()) {
+    // The acknowledgement follows once the EEPROM has been written.
+    m_eepromArmed = false;
+    const QByteArray ack = header(SimACK, r);
+    QTimer::singleShot(qMax(0, m_config.EepromWriteMs), this, [this, ack] {
+      if (m_restarting)
+        return;
+      saveEeprom();
+      send(ack, fcAcknowledge);
+    });
+    return true;
+  }
+  if (firmware >= SimResetWordSince()) {
+    send(header(SimACK, r), fcAcknowledge, [this] { restart(); });
+    return true;
+  }
+  return false;
 }
 
 bool TSimController::handleRead(const TSimRequest &r)

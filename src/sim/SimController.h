@@ -7,6 +7,7 @@
 #include "SimConfig.h"
 #include "SimFaults.h"
 #include "SimMemory.h"
+#include "SimMenuHost.h"
 #include "SimPlant.h"
 #include "SimRequestParser.h"
 
@@ -16,7 +17,7 @@
 
 class TSimMenu;
 
-class TSimController : public QObject {
+class TSimController : public QObject, public ISimMenuHost {
   Q_OBJECT
 public:
   static constexpr int MultiReadAddress = 3300;
@@ -26,12 +27,12 @@ public:
   explicit TSimController(const TSimConfig &config, QObject *parent = nullptr);
   ~TSimController() override;
 
-  const TSimConfig &config() const { return m_config; }
+  const TSimConfig &config() const override { return m_config; }
 
   // Parameter words, and the byte segments of the data reads. Live values
   // (inputs, currents, supplies, switches) are overwritten at the next step.
-  quint16 word(int address) const { return m_memory.word(address); }
-  void setWord(int address, quint16 v) { m_memory.setWord(address, v); }
+  quint16 word(int address) const override { return m_memory.word(address); }
+  void setWord(int address, quint16 v) override { m_memory.setWord(address, v); }
   QByteArray segmentBytes(int segment, int offset, int length) const;
   void setSegmentBytes(int segment, int offset, const QByteArray &bytes);
 
@@ -66,6 +67,17 @@ public:
   // One step of the live values (the timer does this every LivePeriodMs).
   void stepLiveValues() { m_plant.step(m_memory); }
 
+  // Whether the firmware answers framed requests at all (by its date).
+  bool speaksFrames() const;
+  // The parameters go to the EEPROM; a restart brings back what was saved.
+  void saveEeprom() override;
+  quint64 eepromSaves() const { return m_eepromSaves; }
+  // The controller restarts: for RestartMs it takes nothing in, then it comes
+  // back logged out, with its saved parameters, and clears the screen.
+  void restart() override;
+  bool restarting() const { return m_restarting; }
+  quint64 restarts() const { return m_restarts; }
+
 public slots:
   void receive(const QByteArray &bytes);
 
@@ -77,6 +89,7 @@ signals:
 private:
   void handle(const TSimRequest &r);
   bool handleWrite(const TSimRequest &r);
+  bool handleCommandWord(const TSimRequest &r);
   bool handleRead(const TSimRequest &r);
   bool handlePeriodic(const TSimRequest &r);
   bool handleReadData(const TSimRequest &r);
@@ -102,4 +115,9 @@ private:
   quint64 m_refused = 0;
   quint64 m_discarded = 0;
   quint64 m_faultsApplied = 0;
+  TSimMemory m_eeprom;
+  bool m_eepromArmed = false;
+  bool m_restarting = false;
+  quint64 m_eepromSaves = 0;
+  quint64 m_restarts = 0;
 };

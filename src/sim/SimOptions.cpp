@@ -10,7 +10,9 @@ static const QList<QCommandLineOption> &Options()
       {QStringLiteral("series"), QStringLiteral("Controller model: ZEMO2, ZEMO4, ZEMO4/3, ZEMO4/4, ZEMO16 (default ZEMO4)."), QStringLiteral("NAME")},
       {QStringLiteral("extensions"), QStringLiteral("Extension boards, e.g. \"IPWM2 POW2\" (slot 1: IPWM2 PWM1 PP_CODE1, slot 2: PWM2 POW2, slot 3: IPWM1 POW1)."), QStringLiteral("LIST")},
       {QStringLiteral("serial"), QStringLiteral("Serial number 0..65535 (default 4711)."), QStringLiteral("N")},
-      {QStringLiteral("firmware-date"), QStringLiteral("Firmware generation stamp \"YYYY-MM-DD hh:mm:ss\" (default 2008-11-20 14:35:12)."), QStringLiteral("STAMP")},
+      {QStringLiteral("firmware-date"), QStringLiteral("Firmware generation stamp \"YYYY-MM-DD hh:mm:ss\" (default 2008-11-20 14:35:12). "
+                                                        "It decides what the controller understands: before 2007-01-01 only its text menu, "
+                                                        "from 2007-04-11 the reset word, from 2007-06-18 the EEPROM words."), QStringLiteral("STAMP")},
       {QStringLiteral("plc-project"), QStringLiteral("PLC project name, at most 32 characters (default DEMO)."), QStringLiteral("TEXT")},
       {QStringLiteral("plc-resource"), QStringLiteral("PLC resource name, at most 32 characters (default RES1)."), QStringLiteral("TEXT")},
       {QStringLiteral("baud"), QStringLiteral("Initial baud rate: 9600 19200 38400 56000 57600 115200 128000 256000 (default 19200)."), QStringLiteral("N")},

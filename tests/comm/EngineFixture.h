@@ -34,12 +34,18 @@ protected:
 
   void SetUp() override
   {
+    // Tests that run several cases set the fixture up again for each.
+    Connected = true;
+    Notified.clear();
+    HandlerCalls = 0;
+    Prompts = TScriptedPrompts();
+    Sink.Values.clear();
     Params = std::make_unique<TAppParams>(Dir.filePath("test.ini"));
     Params->SetCOMPortName("memory");
     TSimConfig config;
     config.LivePeriodMs = 0;
     Sim = std::make_unique<TSimController>(config);
-    Engine = std::make_unique<TCommunication>(*Params, Prompts, TLinkTimings().Scaled(Scale));
+    Engine = std::make_unique<TCommunication>(*Params, Prompts, MakeTimings());
     Engine->SetValueSink(&Sink);
     Engine->SetPortFactory([this](const QString &name, QObject *parent) -> TPort * {
       auto *port = new TMemoryPort(name, parent);
@@ -58,17 +64,34 @@ protected:
     QObject::connect(Engine.get(), &TCommunication::StateChanged, [this](TCommunicationState s) { Notified << s; });
   }
 
+  virtual TLinkTimings MakeTimings() const { return TLinkTimings().Scaled(Scale); }
+
+  // Another controller on the line; only before the port is first opened.
+  void UseSim(TSimConfig config)
+  {
+    config.LivePeriodMs = 0;
+    Sim = std::make_unique<TSimController>(config);
+  }
+
   void TearDown() override
   {
     Engine.reset();
     Sim.reset();
   }
 
+  // Connecting starts a detection; this waits until it is over and all of its
+  // requests have been answered, so that a test's own requests (and the faults
+  // meant for them) are the only ones on the line.
   bool OpenAndConnect()
   {
     if (!Engine->OpenPort(true))
       return false;
-    return WaitUntil([this] { return Engine->State() == csCommunication; }, 3000);
+    return WaitUntil([this] { return Idle(); }, 3000);
+  }
+
+  bool Idle() const
+  {
+    return Engine->State() == csCommunication && Engine->QueueCount() == 0 && !Engine->ResponseTimerRunning();
   }
 
   QTemporaryDir Dir;

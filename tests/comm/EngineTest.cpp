@@ -95,10 +95,13 @@ TEST_F(EngineFixture, ResponseTimeoutEmptiesTheQueueAndDisconnects)
 TEST_F(EngineFixture, LostControllerIsNoticed)
 {
   ASSERT_TRUE(OpenAndConnect());
+  ASSERT_NE(Engine->ZEMOInfo()->GeneratedDate(), 0.0);
   Connected = false;
   ASSERT_TRUE(WaitUntil([this] { return Engine->State() == csDisconnected; }));
   EXPECT_EQ(Engine->QueueCount(), 0);
-  EXPECT_EQ(Engine->GeneratedDate(), 0.0);
+  // Two silent watchdog intervals forget the controller.
+  EXPECT_TRUE(WaitUntil([this] { return Engine->ZEMOInfo()->GeneratedDate() == 0.0; }));
+  EXPECT_EQ(Engine->ZEMOInfo()->SerialNo(), -2);
 }
 
 // In the controller's menu no framed request goes out, so only the watchdog
@@ -165,8 +168,11 @@ TEST_F(EngineFixture, MenuAppearingWhileDisconnectedIsLeftAtOnce)
   ASSERT_EQ(Engine->State(), csDisconnected);
   Port->ClearWritten();
   Port->FromPeer("\x1b[2J\x1b[1;1H   ZEMO menu");
-  ASSERT_TRUE(WaitUntil([this] { return Engine->State() == csConnected; }));
+  ASSERT_TRUE(WaitUntil([this] { return Notified.contains(csConnected); }));
   EXPECT_TRUE(Port->Written().startsWith(QByteArray(4, '\x7f')));
+  EXPECT_FALSE(Notified.contains(csTerminal));
+  // Connected after being disconnected: the controller is detected next.
+  EXPECT_EQ(Notified.indexOf(csDetectNewDevice), Notified.indexOf(csConnected) + 1);
 }
 
 TEST_F(EngineFixture, ThirtyTwoBitFiguresArriveAsOneValue)
@@ -289,7 +295,7 @@ TEST_F(EngineFixture, BaudChangeWaitsForTheAcknowledgement)
 TEST_F(EngineFixture, RealChecksumOnceTheFirmwareIsNewEnough)
 {
   ASSERT_TRUE(OpenAndConnect());
-  Engine->SetGeneratedDate(double(QDate(1899, 12, 30).daysTo(QDate(2008, 1, 1))));
+  Engine->ZEMOInfo()->SetGeneratedDate(double(QDate(1899, 12, 30).daysTo(QDate(2008, 1, 1))));
   Port->ClearWritten();
   Sim->setWord(1200, 5);
   Engine->ReadIdx(1200, 1);

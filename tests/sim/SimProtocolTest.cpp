@@ -302,7 +302,8 @@ TEST(SimProtocol, GarbageBeforeAValidFrameDoesNotWedgeTheParser)
   for (const QByteArray &g : garbage) {
     SCOPED_TRACE(g.toStdString());
     TSimTestRig rig;
-    const QList<QByteArray> out = rig.feed(g + valid);
+    // What is left of a broken frame reaches the menu as keys, which it echoes.
+    const QList<QByteArray> out = SimTestFrames(rig.feed(g + valid));
     ASSERT_EQ(out.size(), 1);
     EXPECT_EQ(out.first().left(5), SimBytes("\x02" "0" "\x00" "g" "\xFF"));
     EXPECT_GT(rig.Controller->discardedBytes(), 0u);
@@ -315,8 +316,9 @@ TEST(SimProtocol, BytesOutsideFramesGoToTheMenu)
   TSimTestRig rig;
   const QByteArray read = SimTestRequest(SimBytes("\x05" "0" "\x00" "h" "\xFF" "WR0X" "0C27" "01"));
   const QList<QByteArray> out = rig.feed("1" + read + "73925" + SimBytes("\x7F\x7F"));
-  EXPECT_EQ(out.size(), 1);
+  EXPECT_EQ(SimTestFrames(out).size(), 1);
   EXPECT_EQ(rig.Controller->menu()->keys(), SimBytes("173925\x7F\x7F"));
+  EXPECT_TRUE(rig.Controller->menu()->loggedIn());
 }
 
 TEST(SimProtocol, BaudRateChangesAfterItsAcknowledgementLeft)

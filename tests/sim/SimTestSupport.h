@@ -64,6 +64,16 @@ inline QList<quint16> SimTestWords(const QByteArray &frame)
   return words;
 }
 
+// The framed answers among what the controller sent (menu output left out).
+inline QList<QByteArray> SimTestFrames(const QList<QByteArray> &sent)
+{
+  QList<QByteArray> frames;
+  for (const QByteArray &b : sent)
+    if (!b.isEmpty() && (b.at(0) == '\x02' || b.at(0) == '\x06'))
+      frames.append(b);
+  return frames;
+}
+
 // A controller whose memory holds still (no live-value timer) and whose
 // output is collected frame by frame.
 struct TSimTestRig {

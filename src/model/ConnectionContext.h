@@ -1,0 +1,34 @@
+#pragma once
+// What every connection of one parameter set shares: the link, the project's
+// headers and scope lines, the emergency badge, and the set itself. The
+// parameter set owns it and wires it; a pointer left empty means that part
+// does not exist (yet).
+
+class ILink;
+class IConnectionHeaderSource;
+class IScopeLines;
+class TParameters;
+
+// The controller's own multi-read list: writing addresses there defines what
+// a read of it returns.
+constexpr int ControllerMultiReadAddress = 3300;
+
+// The window that warns while the emergency input is set.
+class IEmergencyBadge {
+public:
+  virtual ~IEmergencyBadge() = default;
+  virtual bool IsShown() const = 0;
+  virtual void Show() = 0;
+  virtual void Hide() = 0;
+};
+
+struct TConnectionContext {
+  ILink *Link = nullptr;
+  IConnectionHeaderSource *Headers = nullptr;
+  IScopeLines *ScopeLines = nullptr;
+  IEmergencyBadge *EmergencyBadge = nullptr;
+  TParameters *Parameters = nullptr;
+  // While set, settings are kept and announced as if the link were offline
+  // (used where values are only marked unknown or shaped for a file).
+  bool WritesSuppressed = false;
+};
