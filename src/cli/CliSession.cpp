@@ -1,12 +1,26 @@
 #include "CliSession.h"
 
 #include <QElapsedTimer>
+#include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
 
-TCliSession::TCliSession(const TOptions &options) : FOptions(options)
+namespace {
+// Shipped files are found beside an installed program or, from the build, in the source tree.
+TAppPathRoots DataRoots()
+{
+  TAppPathRoots roots;
+#ifdef ZEMO_SOURCE_DATA_DIR
+  roots.SourceDataDir = QStringLiteral(ZEMO_SOURCE_DATA_DIR);
+#endif
+  return roots;
+}
+} // namespace
+
+TCliSession::TCliSession(const TOptions &options) : FOptions(options), FPaths(DataRoots())
 {
   // The command-line tool keeps its own settings so that it never changes the
   // desktop program's choices (port, rate) behind the user's back.
@@ -17,6 +31,12 @@ TCliSession::TCliSession(const TOptions &options) : FOptions(options)
   FPrompts.SetQuiet(true);
   FEngine = std::make_unique<TCommunication>(*FParams, FPrompts, options.Timings);
   FEngine->SetValueSink(this);
+  QObject::connect(FEngine.get(), &TCommunication::StateChanged, [this](TCommunicationState s) {
+    if (s == csNewDevice)
+      FDetected = true;
+    else if (s == csDetectNewDevice || s == csDisconnected || s == csOffline)
+      FDetected = false;
+  });
   if (options.Log) {
     FEngine->SetDebugLogging(true);
     QObject::connect(FEngine.get(), &TCommunication::DebugLine, [](const QString &line) {
@@ -25,7 +45,68 @@ TCliSession::TCliSession(const TOptions &options) : FOptions(options)
   }
 }
 
-TCliSession::~TCliSession() = default;
+TCliSession::~TCliSession()
+{
+  // The parameter set must not reach a link that is gone.
+  if (FParameters)
+    FParameters->SetLink(nullptr);
+  FEngine.reset();
+}
+
+TParameters &TCliSession::UseParameters()
+{
+  if (FParameters)
+    return *FParameters;
+  TParametersSetup setup;
+  setup.DefaultFileName = FParams->DefaultParamFile();
+  setup.FindDataFile = [this](const QString &name) { return FPaths.findDataFile(name); };
+  setup.WritableDataDir = FSettingsDir.path();
+  FParameters = std::make_unique<TParameters>(setup, FEngine.get());
+  FEngine->SetValueSink(FParameters.get());
+  FParameters->SetDeviceInfo(FEngine->ZEMOInfo());
+  FEngine->SetDeviceInfoRoutedBySink(true);
+  FEngine->ZEMOInfo()->SetDeviceValues(FParameters.get());
+  return *FParameters;
+}
+
+bool TCliSession::WaitFor(const std::function<bool()> &condition, QDeadlineTimer deadline)
+{
+  QEventLoop loop;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (condition() || deadline.hasExpired() || !FEngine->PortOpen())
+      loop.quit();
+  });
+  poll.start(5);
+  if (!condition())
+    loop.exec();
+  return condition();
+}
+
+bool TCliSession::WaitDetected(QDeadlineTimer deadline)
+{
+  const bool ok = WaitFor([this] { return FDetected; }, deadline);
+  if (!ok)
+    FError = QStringLiteral("The controller was not detected within the time-out.");
+  return ok;
+}
+
+bool TCliSession::WaitIdle(QDeadlineTimer deadline)
+{
+  TCommunication &e = *FEngine;
+  QElapsedTimer quiet;
+  quiet.start();
+  // Idle for a few send intervals in a row, so that posted values have arrived too.
+  const bool ok = WaitFor([&] {
+    const bool busy = e.QueueCount() > 0 || e.ResponseTimerRunning();
+    if (busy)
+      quiet.restart();
+    return !busy && quiet.elapsed() > 100;
+  }, deadline);
+  if (!ok)
+    FError = QStringLiteral("The controller did not answer within the time-out.");
+  return ok;
+}
 
 bool TCliSession::Open()
 {

@@ -6,7 +6,9 @@
 #include "ConsolePrompts.h"
 #include "comm/Communication.h"
 #include "model/ValueSink.h"
+#include "model/Parameters.h"
 #include "platform/AppParams.h"
+#include "platform/AppPaths.h"
 
 #include <QDeadlineTimer>
 #include <QTemporaryDir>
@@ -39,8 +41,21 @@ public:
   };
   TLinkTestResult LinkTest(int count, QDeadlineTimer perRequest);
 
+  // Detection runs by itself when the link comes up; this waits for its end.
+  bool WaitDetected(QDeadlineTimer deadline);
+  // Until nothing is queued or outstanding for a short while.
+  bool WaitIdle(QDeadlineTimer deadline);
+  // Runs the event loop until the condition holds; false at the deadline or
+  // when the port has gone.
+  bool WaitFor(const std::function<bool()> &condition, QDeadlineTimer deadline);
+
+  // Gives received values to a parameter set wired as in the desktop program.
+  TParameters &UseParameters();
+
   QString Error() const { return FError; }
+  void SetError(const QString &e) { FError = e; }
   TCommunication &Engine() { return *FEngine; }
+  TConsolePrompts &Prompts() { return FPrompts; }
 
   void DeliverValue(int, int) override {}
 
@@ -48,9 +63,12 @@ private:
   std::optional<QList<int>> Exchange(int address, const QList<int> &writeValues, int count, QDeadlineTimer deadline);
 
   TOptions FOptions;
+  TAppPaths FPaths;
   QTemporaryDir FSettingsDir;
   std::unique_ptr<TAppParams> FParams;
   TConsolePrompts FPrompts;
   std::unique_ptr<TCommunication> FEngine;
+  std::unique_ptr<TParameters> FParameters;
+  bool FDetected = false;
   QString FError;
 };

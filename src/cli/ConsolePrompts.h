@@ -18,6 +18,7 @@ public:
 
   // The last message shown, with line breaks folded into one sentence.
   QString LastMessage() const { return FLast; }
+  void ClearLastMessage() { FLast.clear(); }
   void SetQuiet(bool quiet) { FQuiet = quiet; }
 
 private:

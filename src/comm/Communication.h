@@ -62,6 +62,8 @@ public:
   void SetDebugLogging(bool on) { FDebug = on; }
   // What is known about the attached controller; owned by the engine.
   TZEMOInfo *ZEMOInfo() const { return FZEMOInfo.get(); }
+  // Whether the attached controller's firmware dates from that day or later.
+  bool FirmwareFrom(const QDate &day) const;
 
   // --- state and queries ----------------------------------------------------
   TCommunicationState State() const { return FState; }
@@ -182,7 +184,6 @@ private:
   // Controller commands.
   void DetectionEnded(const QString &reason);
   void ProbeTooOldFirmware();
-  bool FirmwareFrom(const QDate &day) const;
   void TypeKeys(const QByteArray &keys);
   bool WaitForWord(const QByteArray &word, int timeoutMs);
   void ApplyDeviceValue(int address, int value);

@@ -1,6 +1,9 @@
 #include "QtPrinters.h"
 #include "SimProcess.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -94,6 +97,103 @@ TEST(CliOnline, TcpSerialServer)
   const auto r = RunCli({"--port", sim.Port(), "read", "3100", "4"});
   EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString();
   EXPECT_TRUE(r.Out.startsWith("3100=1\n")) << r.Out.toStdString(); // ZEMO4
+}
+
+} // namespace
+
+namespace {
+
+QString ReadText(const QString &path)
+{
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+}
+
+TEST(CliDevice, DetectPrintsWhatTheControllerIs)
+{
+  TSimProcess sim({"--series", "ZEMO4/4", "--extensions", "IPWM2 POW2", "--serial", "321"});
+  ASSERT_FALSE(sim.Port().isEmpty());
+  const auto r = RunCli({"--port", sim.Port(), "detect"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+  for (const char *line : {"Series: ZEMO4/4", "Extensions: IPWM2 POW2", "Serial number: 321",
+                           "PLC project: DEMO", "Document: ZEMO4/4-X-IPWM-POW"})
+    EXPECT_TRUE(r.Out.contains(QString(line) + "\n")) << line << "\n" << r.Out.toStdString();
+}
+
+// Both forms of the EEPROM save and of the reset, by firmware date.
+TEST(CliDevice, SaveAndResetOnOldAndNewFirmware)
+{
+  for (const char *date : {"2007-06-17 10:00:00", "2007-06-18 10:00:00"}) {
+    TSimProcess sim({"--firmware-date", date});
+    ASSERT_FALSE(sim.Port().isEmpty());
+    auto r = RunCli({"--port", sim.Port(), "save-ee"});
+    EXPECT_EQ(r.ExitCode, 0) << date << r.Err.toStdString();
+    r = RunCli({"--port", sim.Port(), "reset"});
+    EXPECT_EQ(r.ExitCode, 0) << date << r.Err.toStdString();
+    r = RunCli({"--port", sim.Port(), "read", "3111"});
+    EXPECT_EQ(r.Out, QString("3111=4711\n")) << date;
+  }
+}
+
+TEST(CliSetting, WritesGoThroughTheParameterObjects)
+{
+  TSimProcess sim;
+  ASSERT_FALSE(sim.Port().isEmpty());
+  const QString port = sim.Port();
+  auto run = [&](const QStringList &args) { return RunCli(QStringList{"--port", port} + args); };
+
+  // The dither word is built from amplitude and frequency.
+  EXPECT_EQ(run({"set", "ptDitherAmp", "2", "400"}).Out, QString("ptDitherAmp(2)=400\n"));
+  EXPECT_EQ(run({"set", "ptDitherFreq", "2", "16"}).Out, QString("ptDitherFreq(2)=16\n"));
+  EXPECT_EQ(run({"read", "1067"}).Out, QString("1067=%1\n").arg(qint16(0xC83E)));
+
+  // The resistance pair word: only valve 5's byte changes.
+  const int before = run({"read", "1083"}).Out.section('=', 1).trimmed().toInt();
+  EXPECT_EQ(run({"set", "ptR20", "5", "12"}).ExitCode, 0);
+  const int after = run({"read", "1083"}).Out.section('=', 1).trimmed().toInt();
+  EXPECT_NE(before, after);
+  EXPECT_TRUE((before & 0xFF00) == (after & 0xFF00) || (before & 0x00FF) == (after & 0x00FF))
+      << before << " " << after;
+
+  // Current control is bit 3 of secret parameter 40.
+  EXPECT_EQ(run({"set", "ptPWM", "3", "0"}).ExitCode, 0);
+  const int cleared = run({"read", "3040"}).Out.section('=', 1).trimmed().toInt();
+  EXPECT_EQ(run({"set", "ptPWM", "3", "1"}).ExitCode, 0);
+  const int set = run({"read", "3040"}).Out.section('=', 1).trimmed().toInt();
+  EXPECT_EQ(cleared & 0x8, 0);
+  EXPECT_EQ(set & 0x8, 0x8);
+  EXPECT_EQ(cleared | 0x8, set);
+
+  const auto get = run({"get", "ptAMaxMa", "0"});
+  EXPECT_EQ(get.ExitCode, 0);
+  EXPECT_TRUE(get.Out.startsWith("ptAMaxMa(0)=")) << get.Out.toStdString();
+  EXPECT_EQ(run({"get", "ptSerialNo", "0"}).ExitCode, 2);
+  EXPECT_EQ(run({"get", "ptAMaxMa", "16"}).ExitCode, 2);
+}
+
+TEST(CliParamFiles, ConvertDefaultAndTestFile)
+{
+  QTemporaryDir dir;
+  const QString std = dir.filePath("std.txt"), bin = dir.filePath("std.qxf"), back = dir.filePath("back.txt");
+  ASSERT_EQ(RunCli({"params-default", std}).ExitCode, 0);
+  // The shipped default file is the standard list as the program writes it.
+  EXPECT_EQ(ReadText(std), ReadText(ZEMO_SOURCE_DATA_DIR "/default.txt"));
+
+  ASSERT_EQ(RunCli({"params-convert", std, bin}).ExitCode, 0);
+  ASSERT_EQ(RunCli({"params-convert", bin, back}).ExitCode, 0);
+  const QStringList a = ReadText(std).split('\n'), b = ReadText(back).split('\n');
+  ASSERT_EQ(a.size(), b.size());
+  int same = 0;
+  for (int i = 0; i < a.size(); ++i)
+    same += a[i] == b[i];
+  // The binary image carries most lines; the others come back as the standard list has them.
+  EXPECT_GT(same, a.size() * 9 / 10);
+
+  const QString test = dir.filePath("test.txt");
+  ASSERT_EQ(RunCli({"params-testfile", test}).ExitCode, 0);
+  EXPECT_NE(ReadText(test), ReadText(std));
+  EXPECT_EQ(RunCli({"params-convert", dir.filePath("missing.txt"), back}).ExitCode, 2);
+  EXPECT_EQ(RunCli({"params-default"}).ExitCode, 2);
 }
 
 } // namespace

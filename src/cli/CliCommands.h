@@ -1,0 +1,14 @@
+#pragma once
+// The commands of zemovt-cli, each taking the parsed arguments and giving the exit code.
+#include "CliCommon.h"
+
+int CmdAddress(const TArgs &a);
+int CmdDecode(const TArgs &a);
+// read, write, linktest
+int CmdOnline(const TArgs &a);
+// detect, save-ee, reset, baud
+int CmdDevice(const TArgs &a);
+// get, set
+int CmdSetting(const TArgs &a);
+// params-convert, params-default, params-testfile
+int CmdParamFile(const TArgs &a);

@@ -1,0 +1,29 @@
+#pragma once
+// What every command of zemovt-cli shares: the parsed arguments, exit codes,
+// output and number parsing.
+
+#include <QJsonArray>
+#include <QJsonValue>
+#include <QString>
+#include <QStringList>
+
+enum ExitCode { ExitOk = 0, ExitController = 1, ExitUsage = 2, ExitPort = 3 };
+
+struct TArgs {
+  QString Port;
+  int Baud = 19200;
+  int TimeoutS = 10;
+  bool Log = false;
+  bool Json = false;
+  QString Command;
+  QStringList Rest;
+};
+
+// Prints "zemovt-cli: " + the sentence on stderr and gives the exit code back.
+int Fail(int code, const QString &sentence);
+void Out(const QString &line);
+void OutJson(const QJsonValue &v);
+// One result per line, or the same as one JSON array.
+int PrintResult(const TArgs &a, const QJsonArray &json, const QStringList &lines);
+// Decimal, or hexadecimal with 0x or $; an optional minus sign.
+bool ParseNumber(const QString &text, int &value);

@@ -1,0 +1,207 @@
+// Commands on the controller as a whole (detect, save-ee, reset, baud) and on
+// single settings through their parameter objects (get, set).
+#include "CliCommands.h"
+#include "CliSession.h"
+#include "SettingAccess.h"
+#include "comm/ControllerCommands.h"
+#include "model/DateValue.h"
+#include "model/ZEMOInfo.h"
+
+#include <QJsonObject>
+
+namespace {
+
+QString DateText(double value)
+{
+  if (value == 0)
+    return QStringLiteral("unknown");
+  return DateValueToDateTime(value).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+std::unique_ptr<TCliSession> OpenSession(const TArgs &a, int &exitCode)
+{
+  TCliSession::TOptions o;
+  o.Port = a.Port;
+  o.Baud = a.Baud;
+  o.Log = a.Log;
+  auto session = std::make_unique<TCliSession>(o);
+  if (!session->Open()) {
+    exitCode = Fail(ExitPort, session->Error());
+    return nullptr;
+  }
+  exitCode = ExitOk;
+  return session;
+}
+
+bool Connected(TCommunicationState s)
+{
+  return s == csConnected || s == csCommunication || s == csNewDevice || s == csPeriodical;
+}
+
+int Detect(const TArgs &a, TCliSession &s, QDeadlineTimer deadline)
+{
+  if (!s.WaitDetected(deadline))
+    return Fail(ExitController, s.Error());
+  const TZEMOInfo &i = *s.Engine().ZEMOInfo();
+  const TPLCInfo &p = *i.PLCInfo();
+  const QList<QPair<QString, QJsonValue>> facts{
+    {"Series", i.Series()},
+    {"Extensions", i.Extensions()},
+    {"Serial number", i.SerialNo()},
+    {"Firmware date", DateText(i.GeneratedDate())},
+    {"Download date", DateText(i.DownloadDate())},
+    {"PLC project", p.Project()},
+    {"PLC resource", p.Resource()},
+    {"PLC version", qint64(p.Version())},
+    {"PLC created", DateText(p.CreationDate())},
+    {"PLC downloaded", DateText(p.DownloadDate())},
+    {"PLC cycles per second", p.Cycles()},
+    {"PLC memory occupied", p.OccupiedMemory()},
+    {"PLC memory available", p.AvailableMemory()},
+    {"Document", i.DokuManName()},
+  };
+  if (a.Json) {
+    QJsonObject o;
+    for (const auto &[k, v] : facts)
+      o.insert(k, v);
+    OutJson(o);
+  } else {
+    for (const auto &[k, v] : facts)
+      Out(k + QStringLiteral(": ") + (v.isString() ? v.toString() : QString::number(v.toInteger())));
+  }
+  return ExitOk;
+}
+
+int SaveEE(TCliSession &s, QDeadlineTimer deadline)
+{
+  if (!s.WaitDetected(deadline))
+    return Fail(ExitController, s.Error());
+  TCommunication &e = s.Engine();
+  bool completed = false;
+  QObject ctx;
+  QObject::connect(&e, &TCommunication::WriteAcknowledged, &ctx, [&](int address) {
+    if (address == 999)
+      completed = true;
+  });
+  s.Prompts().ClearLastMessage();
+  e.SaveEE();
+  // Older controllers save through their menu and are done when SaveEE returns;
+  // newer ones acknowledge the completion word.
+  if (!s.Prompts().LastMessage().isEmpty())
+    return Fail(ExitController, s.Prompts().LastMessage());
+  if (e.FirmwareFrom(SaveEEWordsSince()) && !s.WaitFor([&] { return completed; }, deadline))
+    return Fail(ExitController, QStringLiteral("The controller did not confirm the EEPROM save."));
+  Out(QStringLiteral("saved to EEPROM"));
+  return ExitOk;
+}
+
+int Reset(TCliSession &s, QDeadlineTimer deadline)
+{
+  if (!s.WaitDetected(deadline))
+    return Fail(ExitController, s.Error());
+  TCommunication &e = s.Engine();
+  bool resetting = false;
+  bool back = false;
+  QObject ctx;
+  QObject::connect(&e, &TCommunication::StateChanged, &ctx, [&](TCommunicationState st) {
+    if (st == csReset)
+      resetting = true;
+    else if (resetting && Connected(st))
+      back = true;
+  });
+  s.Prompts().ClearLastMessage();
+  e.Reset();
+  if (!s.Prompts().LastMessage().isEmpty())
+    return Fail(ExitController, s.Prompts().LastMessage());
+  if (!s.WaitFor([&] { return back; }, deadline))
+    return Fail(ExitController, QStringLiteral("The controller did not come back after the reset."));
+  Out(QStringLiteral("reset done"));
+  return ExitOk;
+}
+
+int Baud(const TArgs &a, TCliSession &s, QDeadlineTimer deadline)
+{
+  int rate = 0;
+  if (a.Rest.size() != 2 || !ParseNumber(a.Rest[1], rate) || rate <= 0)
+    return Fail(ExitUsage, "baud needs one line rate, e.g. baud 57600.");
+  if (!s.WaitDetected(deadline))
+    return Fail(ExitController, s.Error());
+  TCommunication &e = s.Engine();
+  e.SetBaud(rate);
+  if (!s.WaitFor([&] { return e.Baud() == rate; }, deadline))
+    return Fail(ExitController, QStringLiteral("The controller did not take the rate %1.").arg(rate));
+  // Prove the new rate with a read before reporting success.
+  const auto words = s.Read(3111, 1, deadline);
+  if (!words)
+    return Fail(ExitController, QStringLiteral("No answer at %1 baud.").arg(rate));
+  Out(QStringLiteral("baud %1").arg(rate));
+  return ExitOk;
+}
+
+} // namespace
+
+int CmdDevice(const TArgs &a)
+{
+  const QString cmd = a.Command;
+  if (cmd != QLatin1String("baud") && !a.Rest.isEmpty())
+    return Fail(ExitUsage, QStringLiteral("%1 takes no arguments.").arg(cmd));
+  TArgs args = a;
+  args.Rest.prepend(cmd);
+  int exitCode = ExitOk;
+  auto session = OpenSession(a, exitCode);
+  if (!session)
+    return exitCode;
+  const QDeadlineTimer deadline(qint64(a.TimeoutS) * 1000);
+  if (cmd == QLatin1String("detect"))
+    return Detect(a, *session, deadline);
+  if (cmd == QLatin1String("save-ee"))
+    return SaveEE(*session, deadline);
+  if (cmd == QLatin1String("reset"))
+    return Reset(*session, deadline);
+  return Baud(args, *session, deadline);
+}
+
+int CmdSetting(const TArgs &a)
+{
+  const bool set = a.Command == QLatin1String("set");
+  TParamTypes kind;
+  int channel = 0, value = 0;
+  if (a.Rest.size() != (set ? 3 : 2) || !ParamTypeFromName(a.Rest[0], kind) || !ParseNumber(a.Rest[1], channel)
+      || (set && !ParseNumber(a.Rest[2], value)))
+    return Fail(ExitUsage, set ? "set needs a kind, a channel and a value, e.g. set ptDitherAmp 2 400."
+                               : "get needs a kind and a channel, e.g. get ptAMaxMa 0.");
+
+  int exitCode = ExitOk;
+  auto session = OpenSession(a, exitCode);
+  if (!session)
+    return exitCode;
+  TParameters &params = session->UseParameters();
+  QString why;
+  const auto access = TSettingAccess::Find(params, kind, channel, why);
+  if (!access)
+    return Fail(ExitUsage, why);
+  const QDeadlineTimer deadline(qint64(a.TimeoutS) * 1000);
+  if (!session->WaitDetected(deadline))
+    return Fail(ExitController, session->Error());
+
+  // What the connection holds comes from the controller first; a setter on a
+  // shared word needs the other parts of that word.
+  access->ReadAll();
+  if (!session->WaitIdle(deadline))
+    return Fail(ExitController, session->Error());
+  if (set) {
+    access->Set(value);
+    if (!session->WaitIdle(deadline))
+      return Fail(ExitController, session->Error());
+  }
+  const int now = access->Get();
+  if (now == TParameters::UnknownValue)
+    return Fail(ExitController, QStringLiteral("The controller did not deliver %1(%2).").arg(a.Rest[0]).arg(channel));
+  if (a.Json)
+    OutJson(QJsonObject{{"kind", a.Rest[0]}, {"channel", channel}, {"value", now}});
+  else
+    Out(QStringLiteral("%1(%2)=%3").arg(a.Rest[0]).arg(channel).arg(now));
+  if (set && now != (access->IsFlag() ? int(value != 0) : value))
+    return Fail(ExitController, QStringLiteral("The controller holds %1 where %2 was set.").arg(now).arg(value));
+  return ExitOk;
+}
