@@ -12,3 +12,5 @@ int CmdDevice(const TArgs &a);
 int CmdSetting(const TArgs &a);
 // params-convert, params-default, params-testfile
 int CmdParamFile(const TArgs &a);
+// project-new OUT --series NAME [--extensions "A B"] [--name T] [--description T]
+int CmdProjectNew(const TArgs &a);

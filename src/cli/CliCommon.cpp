@@ -52,3 +52,12 @@ bool ParseNumber(const QString &text, int &value)
   return true;
 }
 
+
+TAppPathRoots ToolDataRoots()
+{
+  TAppPathRoots roots;
+#ifdef ZEMO_SOURCE_DATA_DIR
+  roots.SourceDataDir = QStringLiteral(ZEMO_SOURCE_DATA_DIR);
+#endif
+  return roots;
+}

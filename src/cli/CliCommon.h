@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/AppPaths.h"
+
 enum ExitCode { ExitOk = 0, ExitController = 1, ExitUsage = 2, ExitPort = 3 };
 
 struct TArgs {
@@ -27,3 +29,7 @@ void OutJson(const QJsonValue &v);
 int PrintResult(const TArgs &a, const QJsonArray &json, const QStringList &lines);
 // Decimal, or hexadecimal with 0x or $; an optional minus sign.
 bool ParseNumber(const QString &text, int &value);
+
+// Shipped files (default parameters, catalogue) are found beside an installed
+// program or, from the build, in the source tree.
+TAppPathRoots ToolDataRoots();

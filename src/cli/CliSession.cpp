@@ -1,4 +1,5 @@
 #include "CliSession.h"
+#include "CliCommon.h"
 
 #include <QElapsedTimer>
 #include <QCoreApplication>
@@ -8,19 +9,8 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace {
-// Shipped files are found beside an installed program or, from the build, in the source tree.
-TAppPathRoots DataRoots()
-{
-  TAppPathRoots roots;
-#ifdef ZEMO_SOURCE_DATA_DIR
-  roots.SourceDataDir = QStringLiteral(ZEMO_SOURCE_DATA_DIR);
-#endif
-  return roots;
-}
-} // namespace
 
-TCliSession::TCliSession(const TOptions &options) : FOptions(options), FPaths(DataRoots())
+TCliSession::TCliSession(const TOptions &options) : FOptions(options), FPaths(ToolDataRoots())
 {
   // The command-line tool keeps its own settings so that it never changes the
   // desktop program's choices (port, rate) behind the user's back.

@@ -2,6 +2,7 @@
 // and our own end-to-end checks.
 
 #include "CliCommands.h"
+#include "DumpCommands.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -45,6 +46,14 @@ const char *const HelpText =
   "  params-convert IN OUT    converts a parameter file; text (.txt) or binary (.qxf) by extension\n"
   "  params-default OUT       writes the standard parameter list\n"
   "  params-testfile OUT      writes a file whose every value tells its kind and channel\n"
+  "  tagstream-dump FILE      the header, writer version and tag tree of a tag stream file\n"
+  "  catalogue-dump [FILE]    devices, terminal blocks and pins with their texts; without FILE\n"
+  "                           the catalogue the program loads\n"
+  "  project-dump FILE        a project's properties, modules and pins, names, scope lines,\n"
+  "                           watches and windows\n"
+  "                           (the three dumps always print JSON)\n"
+  "  project-new OUT --series NAME [--extensions \"A B\"] [--name T] [--description T]\n"
+  "                           a new project for that controller, as the new-project wizard makes it\n"
   "\n"
   "Addresses and values are decimal, or hexadecimal with 0x or $.\n"
   "Exit codes: 0 done, 1 the controller did not answer or answered wrongly, 2 usage error,\n"
@@ -118,5 +127,13 @@ int main(int argc, char **argv)
     return CmdSetting(a);
   if (a.Command.startsWith(QLatin1String("params-")))
     return CmdParamFile(a);
+  if (a.Command == QLatin1String("tagstream-dump"))
+    return CmdTagstreamDump(a.Rest);
+  if (a.Command == QLatin1String("catalogue-dump"))
+    return CmdCatalogueDump(a.Rest);
+  if (a.Command == QLatin1String("project-dump"))
+    return CmdProjectDump(a.Rest);
+  if (a.Command == QLatin1String("project-new"))
+    return CmdProjectNew(a);
   return Fail(ExitUsage, QStringLiteral("Unknown command %1; see --help.").arg(a.Command));
 }

@@ -197,3 +197,29 @@ TEST(CliParamFiles, ConvertDefaultAndTestFile)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CliProject, NewProjectDumpsWithItsModules)
+{
+  QTemporaryDir dir;
+  const QString file = dir.filePath("machine.qxv");
+  auto r = RunCli({"project-new", file, "--series", "ZEMO4", "--name", "Press 7", "--description", "line 2"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+  r = RunCli({"project-dump", file});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+  EXPECT_TRUE(r.Out.contains("\"Press 7\"")) << r.Out.left(400).toStdString();
+  EXPECT_TRUE(r.Out.contains("\"zemoSeries\": \"ZEMO4\"")) << r.Out.left(400).toStdString();
+  EXPECT_TRUE(r.Out.contains("\"modules\"")) ;
+  r = RunCli({"tagstream-dump", file});
+  EXPECT_EQ(r.ExitCode, 0);
+  EXPECT_TRUE(r.Out.contains("\"root\""));
+
+  EXPECT_EQ(RunCli({"project-new", file, "--series", "ZEMO99"}).ExitCode, 2);
+  EXPECT_EQ(RunCli({"project-new", file, "--series", "ZEMO4", "--extensions", "NOPE"}).ExitCode, 2);
+  EXPECT_EQ(RunCli({"project-new", "--series", "ZEMO4"}).ExitCode, 2);
+  EXPECT_EQ(RunCli({"catalogue-dump"}).ExitCode, 0);
+  EXPECT_EQ(RunCli({"project-dump", dir.filePath("none.qxv")}).ExitCode, 2);
+}
+
+} // namespace
