@@ -14,3 +14,7 @@ int CmdSetting(const TArgs &a);
 int CmdParamFile(const TArgs &a);
 // project-new OUT --series NAME [--extensions "A B"] [--name T] [--description T]
 int CmdProjectNew(const TArgs &a);
+// params-download, params-upload, plc-download, plc-upload FILE [--yes]
+int CmdTransfer(const TArgs &a);
+// monitor ADDRESS... [--seconds S]
+int CmdMonitor(const TArgs &a);

@@ -16,6 +16,10 @@ void TConsolePrompts::Error(const QString &text) { Print(text); }
 TPromptButton TConsolePrompts::Question(const QString &text, const QList<TPromptButton> &buttons, TPromptKind)
 {
   FLast = text.simplified();
+  if (FAnswerYes)
+    for (TPromptButton b : {TPromptButton::Yes, TPromptButton::Ok})
+      if (buttons.contains(b))
+        return b;
   for (TPromptButton b : {TPromptButton::Abort, TPromptButton::Cancel, TPromptButton::No, TPromptButton::Ok})
     if (buttons.contains(b))
       return b;

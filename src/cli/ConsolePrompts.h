@@ -20,9 +20,12 @@ public:
   QString LastMessage() const { return FLast; }
   void ClearLastMessage() { FLast.clear(); }
   void SetQuiet(bool quiet) { FQuiet = quiet; }
+  // Questions are answered Yes (or OK) where offered: the user asked for it on the command line.
+  void SetAnswerYes(bool yes) { FAnswerYes = yes; }
 
 private:
   void Print(const QString &text);
   QString FLast;
   bool FQuiet = false;
+  bool FAnswerYes = false;
 };

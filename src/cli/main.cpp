@@ -34,6 +34,12 @@ const char *const HelpText =
   "  reset                    restarts the controller and waits until it is back\n"
   "  baud RATE                switches both ends to RATE and reads at it; the rate of --baud is\n"
   "                           restored when the program ends\n"
+  "  params-download FILE     the controller's parameters into FILE (text, or binary for .qxf)\n"
+  "  params-upload FILE       FILE's parameters into the controller (text ends with an EEPROM save)\n"
+  "  plc-download FILE        the controller's PLC image into FILE\n"
+  "  plc-upload FILE [--yes]  FILE into the controller's PLC; --yes answers its questions with yes\n"
+  "  monitor ADDRESS... [--seconds S]  the controller's periodic stream of these addresses, one\n"
+  "                           row per packet (milliseconds, then ADDRESS=VALUE), for S seconds (2)\n"
   "  get KIND CHANNEL         reads a setting through its parameter object, e.g. get ptAMaxMa 0\n"
   "  set KIND CHANNEL VALUE   sets it the way the editors do (write, read back); prints the value\n"
   "                           read back and exits 1 when it differs. KIND is an analog input or\n"
@@ -125,6 +131,11 @@ int main(int argc, char **argv)
     return CmdDevice(a);
   if (a.Command == QLatin1String("get") || a.Command == QLatin1String("set"))
     return CmdSetting(a);
+  if (a.Command == QLatin1String("params-download") || a.Command == QLatin1String("params-upload")
+      || a.Command == QLatin1String("plc-download") || a.Command == QLatin1String("plc-upload"))
+    return CmdTransfer(a);
+  if (a.Command == QLatin1String("monitor"))
+    return CmdMonitor(a);
   if (a.Command.startsWith(QLatin1String("params-")))
     return CmdParamFile(a);
   if (a.Command == QLatin1String("tagstream-dump"))

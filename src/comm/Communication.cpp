@@ -165,6 +165,14 @@ void TCommunication::SetState(TCommunicationState state)
   if (PortOpen())
     FLog.TraceMarker(QStringLiteral("new State: ") + name);
 
+  if (FRawInput && state != csBinaryTransmit && state != csSpecialAction && state != csShutdown
+      && state != csReset) {
+    // Whatever takes the link away (a lost port, a closed one) stops a running
+    // transfer; the transfer notices and ends without using what it got.
+    RemoveRawInput();
+    FTransferAborted = true;
+  }
+
   const TCommunicationState old = FState;
   const bool fromDown = old == csDisconnected || old == csOffline;
   bool notificationOnly = false;

@@ -10,11 +10,13 @@
 #include "LinkTimings.h"
 #include "Port.h"
 #include "ResponseRecogniser.h"
+#include "Xmodem.h"
 #include "model/Link.h"
 #include "model/ParamTypes.h"
 #include "model/ZEMOInfo.h"
 
 #include <QObject>
+#include <QStringList>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -60,6 +62,8 @@ public:
   void SetFirmwareWizard(TFirmwareWizard wizard) { FFirmwareWizard = std::move(wizard); }
   void SetLogFolder(const QString &folder) { FLog.SetFolder(folder); }
   void SetDebugLogging(bool on) { FDebug = on; }
+  // The binary transfers' protocol waits (tests run them scaled).
+  void SetXmodemTimings(const TXmodemTimings &timings) { FXmodemTimings = timings; }
   // What is known about the attached controller; owned by the engine.
   TZEMOInfo *ZEMOInfo() const { return FZEMOInfo.get(); }
   // Whether the attached controller's firmware dates from that day or later.
@@ -131,6 +135,29 @@ public:
   void ReadEnhancedIdx(std::uint8_t segment, std::uint8_t second, int address);
   void ReadMulti();
 
+  // --- whole-set transfers ------------------------------------------------------
+  // Each takes the link for itself and gives it back; each does nothing (and
+  // gives false) unless the port is open and TransferBlocked is false. File
+  // names come from the caller (the dialogs are the window's). True when the
+  // transfer ended normally; failures have been shown through the prompts.
+  //
+  // Controller -> text file: the menu's parameter text ("222"). The file is
+  // written only after a complete transfer.
+  bool LoadParamsText(const QString &fileName);
+  // Text file -> controller ("333"), then the EEPROM save.
+  bool SaveParamsText(const QString &fileName);
+  // PLC program image, file -> controller, after the file checks and questions.
+  bool TransmitPLCBinary(const QString &fileName);
+  // PLC program image, controller -> file. An existing file is replaced only
+  // by a complete image of a plausible size.
+  bool ReceivePLCBinary(const QString &fileName);
+  // Parameter image (4352 bytes), file -> controller. A missing file does nothing.
+  bool TransmitParamBinary(const QString &fileName);
+  // Parameter image, controller -> file, replaced as with the PLC image.
+  bool ReceiveParamBinary(const QString &fileName);
+  // Whether a transfer holds the line's input right now.
+  bool TransferRunning() const { return bool(FRawInput); }
+
   // Writes straight to the port, bypassing the queue (menu keys, logout).
   void WriteToPort(const QByteArray &text);
 
@@ -198,6 +225,21 @@ private:
   void SetTerminalActive(bool on);
   void ClearTerminal();
 
+  // Whole-set transfers.
+  using TRawInput = std::function<void(const QByteArray &)>;
+  void SetRawInput(TRawInput hook);
+  void RemoveRawInput();
+  bool RunUntil(const std::function<bool()> &done, int timeoutMs);
+  void LeaveForExclusive();
+  void TextLoadInput(const QByteArray &bytes);
+  void TextSaveInput(const QByteArray &bytes);
+  void SendTextLine(const QString &line);
+  bool BinaryStart(int word1, int word2);
+  void BinaryEnd();
+  bool RunSender(const QString &fileName, int word1, int word2, const QString &title);
+  bool RunReceiver(const QString &fileName, int word1, int word2, const QString &title, bool parameterImage);
+  void ProtocolError(TXmodemError error);
+
   // Parts of the system that attach later.
   void NotifyViews() {}
   void StopOscilloscope() {}
@@ -252,4 +294,17 @@ private:
 
   QTimer FSendingQueue, FConnectOff, FResponseTimer, FMultiRepeat, FDetectTimeout, FTerminalTimeout;
   TCommLog FLog;
+
+  // Whole-set transfers: the hook that takes every received byte while one
+  // runs (the recognisers and the terminal see nothing then), and its state.
+  TRawInput FRawInput;
+  bool FTransferAborted = false;
+  TXmodemTimings FXmodemTimings;
+  QTimer FTransferTimeout;
+  bool FTransferDone = false;
+  bool FTransferTimedOut = false;
+  QByteArray FLineBuffer;   // the load's line, the save's collected text
+  QStringList FTextLines;   // the load's lines
+  int FLineCounter = 0;     // the save's acknowledged lines
+  QStringList FSaveLines;   // the save's file lines
 };

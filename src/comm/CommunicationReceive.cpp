@@ -8,6 +8,12 @@
 void TCommunication::OnBytes(const QByteArray &bytes)
 {
   FLog.TraceReceived(bytes);
+  if (FRawInput) {
+    // A transfer owns the line: its bytes are neither shown nor taken for responses.
+    const TRawInput hook = FRawInput;
+    hook(bytes);
+    return;
+  }
   if (FTerminalActive) {
     if (FTerminal)
       FTerminal->Feed(bytes);

@@ -25,6 +25,18 @@ struct TLinkTimings {
   // the usual wait, and the one for the EEPROM write itself.
   int WordWait = 1000;
   int WordWaitLong = 5000;
+  // Text transfers of the parameter set: the whole load may take this long;
+  // the save waits this long for each line's acknowledgement; the pauses
+  // before the load and the save start and before the save's EEPROM write.
+  int TextLoadTimeout = 29900;
+  int TextSaveLineTimeout = 2000;
+  int TextLoadSettle = 800;
+  int TextSaveSettle = 600;
+  int TextSaveEndWait = 1000;
+  // Binary transfers: the wait for the acknowledgement of the transfer-mode
+  // words, and the pause before a receive starts.
+  int ModeAckWait = 2000;
+  int BinaryReceiveSettle = 1000;
 
   TLinkTimings Scaled(double factor) const
   {
@@ -35,7 +47,8 @@ struct TLinkTimings {
                    &t.MultiRepeatInitial, &t.MultiRepeat9600, &t.MultiRepeatOther,
                    &t.ResponseAfterStop, &t.DetectTimeout, &t.TerminalTimeout,
                    &t.ShutdownLogoutWait, &t.OpenRetryDelay, &t.CommandSleep, &t.WordWait,
-                   &t.WordWaitLong})
+                   &t.WordWaitLong, &t.TextLoadTimeout, &t.TextSaveLineTimeout, &t.TextLoadSettle,
+                   &t.TextSaveSettle, &t.TextSaveEndWait, &t.ModeAckWait, &t.BinaryReceiveSettle})
       s(*v);
     return t;
   }

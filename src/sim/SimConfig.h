@@ -3,6 +3,7 @@
 // line settings and the faults it puts on the line.
 
 #include "SimFaults.h"
+#include "SimXmodem.h"
 
 #include <QDateTime>
 #include <QList>
@@ -30,6 +31,8 @@ struct TSimConfig {
   int LivePeriodMs = 50;                      // 0: live values move only when stepped
   int RestartMs = 500;                        // a restart takes this long
   int EepromWriteMs = 200;                    // writing the parameters to the EEPROM takes this long
+  int TextIdleMs = 5000;                      // a parameter upload silent this long is abandoned
+  TSimXmodemTimings Xmodem;                   // the binary transfers' waits
 
   // Checks every field; the first problem found is described in `error`.
   bool validate(QString &error) const;

@@ -2,6 +2,7 @@
 
 #include "SimFirmware.h"
 #include "SimMenu.h"
+#include "SimTransfer.h"
 #include "SimWire.h"
 
 TSimController::TSimController(const TSimConfig &config, QObject *parent)
@@ -16,6 +17,10 @@ TSimController::TSimController(const TSimConfig &config, QObject *parent)
   m_memory.setWord(BaudAddress, static_cast<quint16>(SimBaudCode(m_baud)));
   m_eeprom = m_memory;
 
+  m_transfer = new TSimTransfer(this, this);
+  m_transfer->setTextIdleMs(config.TextIdleMs);
+  m_transfer->xmodem().setTimings(config.Xmodem);
+  connect(m_transfer, &TSimTransfer::output, this, &TSimController::transmit);
   setMenu(new TSimMenu(this, this));
 
   m_plant.setStepMs(config.LivePeriodMs);
@@ -53,6 +58,7 @@ void TSimController::setMenu(TSimMenu *menu)
   m_menu = menu;
   m_menu->setParent(this);
   connect(m_menu, &TSimMenu::output, this, &TSimController::transmit);
+  connect(m_menu, &TSimMenu::transferCode, m_transfer, &TSimTransfer::code);
 }
 
 bool TSimController::speaksFrames() const
@@ -78,6 +84,7 @@ void TSimController::restart()
   m_eepromArmed = false;
   m_parser.reset();
   m_menu->reset();
+  m_transfer->reset();
   QTimer::singleShot(qMax(0, m_config.RestartMs), this, [this] {
     // What was not saved is gone; the line keeps its rate.
     const quint16 baudCode = m_memory.word(BaudAddress);
@@ -94,21 +101,53 @@ void TSimController::receive(const QByteArray &bytes)
 {
   if (m_restarting)
     return; // a restarting controller hears nothing
+  if (m_transfer->capturing()) {
+    m_transfer->rawInput(bytes);
+    return;
+  }
   const QList<TSimParserEvent> events = m_parser.feed(bytes);
-  for (const TSimParserEvent &e : events) {
+  for (qsizetype n = 0; n < events.size(); ++n) {
+    const TSimParserEvent &e = events.at(n);
     if (m_restarting)
       break;
+    if (m_transfer->capturing()) {
+      // A transfer began inside this chunk: the rest is its data, frames or not.
+      m_parser.reset();
+      m_transfer->rawInput(e.Type == TSimParserEvent::etRequest ? e.Request.Raw : e.Bytes);
+      continue;
+    }
     switch (e.Type) {
     case TSimParserEvent::etRequest:
       handle(e.Request);
       break;
-    case TSimParserEvent::etKeys:
-      m_menu->keystrokes(e.Bytes);
+    case TSimParserEvent::etKeys: {
+      int consumed = 0;
+      keys(e.Bytes, consumed);
+      if (consumed < e.Bytes.size() && m_transfer->capturing() && !m_restarting)
+        m_transfer->rawInput(e.Bytes.mid(consumed));
       break;
+    }
     case TSimParserEvent::etDiscarded:
       m_discarded += e.Bytes.size();
       break;
     }
+  }
+}
+
+// Keys go to the menu one by one, so that a transfer code can take the line
+// over in the middle of a chunk; `consumed` tells how far the keys went.
+void TSimController::keys(const QByteArray &bytes, int &consumed)
+{
+  if (m_transfer->mode() != TSimTransfer::tmNone && m_transfer->keys(bytes)) {
+    consumed = int(bytes.size()); // the PC asked for the image; its other keys mean nothing
+    return;
+  }
+  consumed = 0;
+  while (consumed < bytes.size()) {
+    if (m_restarting || m_transfer->capturing())
+      return;
+    m_menu->keystrokes(bytes.mid(consumed, 1));
+    ++consumed;
   }
 }
 
@@ -160,6 +199,10 @@ bool TSimController::handleWrite(const TSimRequest &r)
   }
   if (r.Address + r.Count > TSimMemory::WordCount)
     return false;
+  if (r.Address == TransferModeAddress && r.Count == 2 && m_transfer->modeWords(r.Values.at(0), r.Values.at(1))) {
+    send(header(SimACK, r), fcAcknowledge);
+    return true;
+  }
   if (handleCommandWord(r))
     return true;
   int newBaud = 0;

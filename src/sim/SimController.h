@@ -16,6 +16,7 @@
 #include <functional>
 
 class TSimMenu;
+class TSimTransfer;
 
 class TSimController : public QObject, public ISimMenuHost {
   Q_OBJECT
@@ -23,6 +24,9 @@ public:
   static constexpr int MultiReadAddress = 3300;
   static constexpr int MaxListLength = 50;
   static constexpr int BaudAddress = 997;
+  // A pair written here is a transfer-mode command (see TSimTransfer); any
+  // other write is the plain word of analog input 0.
+  static constexpr int TransferModeAddress = 400;
 
   explicit TSimController(const TSimConfig &config, QObject *parent = nullptr);
   ~TSimController() override;
@@ -64,6 +68,9 @@ public:
   TSimMenu *menu() const { return m_menu; }
   void setMenu(TSimMenu *menu);
 
+  // Text and binary transfers of the parameter set and the PLC image.
+  TSimTransfer *transfer() const { return m_transfer; }
+
   // One step of the live values (the timer does this every LivePeriodMs).
   void stepLiveValues() { m_plant.step(m_memory); }
 
@@ -90,6 +97,7 @@ private:
   void handle(const TSimRequest &r);
   bool handleWrite(const TSimRequest &r);
   bool handleCommandWord(const TSimRequest &r);
+  void keys(const QByteArray &bytes, int &consumed);
   bool handleRead(const TSimRequest &r);
   bool handlePeriodic(const TSimRequest &r);
   bool handleReadData(const TSimRequest &r);
@@ -104,6 +112,7 @@ private:
   TSimRequestParser m_parser;
   TSimFaultInjector m_faults;
   TSimMenu *m_menu = nullptr;
+  TSimTransfer *m_transfer = nullptr;
   QTimer m_liveTimer;
   QTimer m_periodicTimer;
   QList<quint16> m_multiRead;

@@ -19,6 +19,12 @@ const QList<QByteArray> &TSimMenu::accessCodes()
   return codes;
 }
 
+const QList<QByteArray> &TSimMenu::transferCodes()
+{
+  static const QList<QByteArray> codes = {"222", "333", "666"};
+  return codes;
+}
+
 TSimMenu::TSimMenu(ISimMenuHost *host, QObject *parent) : QObject(parent), m_host(host) {}
 
 void TSimMenu::reset()
@@ -28,6 +34,7 @@ void TSimMenu::reset()
   m_status.clear();
   m_delRun = 0;
   m_typed.clear();
+  m_heldStars = 0;
   m_held.clear();
   ++m_saveGeneration; // a save under way is lost with the restart
   m_dropRest = true;
@@ -96,8 +103,12 @@ void TSimMenu::loggedOutKey(char c)
   m_typed.append(c);
   if (m_typed.size() > 8)
     m_typed.remove(0, m_typed.size() - 8);
+  const int held = m_heldStars;
+  m_heldStars = 0;
   for (const QByteArray &code : accessCodes()) {
     if (m_typed.endsWith(code)) {
+      for (int i = 0; i < held; ++i)
+        emit output("*");
       m_typed.clear();
       m_screen = msMain;
       m_status.clear();
@@ -105,7 +116,24 @@ void TSimMenu::loggedOutKey(char c)
       return;
     }
   }
-  emit output("*");
+  for (const QByteArray &code : transferCodes()) {
+    if (m_typed.endsWith(code)) {
+      m_typed.clear();
+      emit transferCode(code);
+      return;
+    }
+  }
+  // The longest tail of the typed keys that may still grow into a transfer code.
+  int open = 0;
+  for (const QByteArray &code : transferCodes())
+    for (int n = int(code.size()) - 1; n > open; --n)
+      if (m_typed.endsWith(code.left(n))) {
+        open = n;
+        break;
+      }
+  for (int i = 0; i < held + 1 - open; ++i)
+    emit output("*");
+  m_heldStars = open;
 }
 
 void TSimMenu::logout(bool showScreen)
@@ -113,6 +141,7 @@ void TSimMenu::logout(bool showScreen)
   m_screen = msLoggedOut;
   m_page = nullptr;
   m_typed.clear();
+  m_heldStars = 0;
   if (!showScreen)
     return;
   TSimScreen s(false);

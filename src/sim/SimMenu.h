@@ -8,6 +8,8 @@
 // the restart (Ctrl-R); any other key redraws the screen. DEL keys count as a
 // run: the fourth logs out at once without a word, the fifth shows
 // "LOGGED OUT!" (a tool's quick logout sends four, its ordinary one five).
+// While logged out, the star of a key that may begin a transfer code is held
+// back until the next key shows it does not; a completed code draws none.
 
 #include "SimMenuHost.h"
 #include "SimMenuPages.h"
@@ -25,6 +27,10 @@ public:
   // The codes that open the menu: the tool's login and service codes and the
   // codes the terminal program's buttons type.
   static const QList<QByteArray> &accessCodes();
+  // The codes that start a transfer while logged out ("222" sends the
+  // parameter text, "333" takes it, "666" takes a binary image). Their keys
+  // draw no star: a star is what acknowledges an uploaded line.
+  static const QList<QByteArray> &transferCodes();
 
   explicit TSimMenu(ISimMenuHost *host = nullptr, QObject *parent = nullptr);
 
@@ -50,6 +56,8 @@ public slots:
 signals:
   // Screen output of the menu, for the line.
   void output(const QByteArray &bytes);
+  // A transfer code was typed while logged out.
+  void transferCode(const QByteArray &code);
 
 private:
   void key(char c);
@@ -87,6 +95,7 @@ private:
   int m_saveGeneration = 0;
   bool m_dropRest = false;
   QByteArray m_typed;   // logged out: the last keys, for the access codes
+  int m_heldStars = 0;  // logged out: stars of keys that may still begin a transfer code
   QByteArray m_held;    // keys that arrived while the EEPROM was written
   QByteArray m_ignored;
   QByteArray m_keys;

@@ -223,3 +223,58 @@ TEST(CliProject, NewProjectDumpsWithItsModules)
 }
 
 } // namespace
+
+namespace {
+
+QByteArray Bytes(const QString &path)
+{
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(CliTransfer, ParameterSetsAndPlcImagesRoundTrip)
+{
+  TSimProcess sim;
+  ASSERT_FALSE(sim.Port().isEmpty());
+  QTemporaryDir dir;
+  const QString port = sim.Port();
+  auto run = [&](const QStringList &args) { return RunCli(QStringList{"--port", port} + args, 60000); };
+
+  for (const char *name : {"a.txt", "b.qxf"}) {
+    const QString first = dir.filePath(name), second = dir.filePath(QString("again-") + name);
+    ASSERT_EQ(run({"params-download", first}).ExitCode, 0) << name;
+    // A change on the controller is undone by the upload.
+    ASSERT_EQ(run({"write", "1120", "9"}).ExitCode, 0);
+    auto r = run({"params-upload", first});
+    ASSERT_EQ(r.ExitCode, 0) << name << r.Err.toStdString();
+    EXPECT_NE(run({"read", "1120"}).Out, QString("1120=9\n")) << name;
+    ASSERT_EQ(run({"params-download", second}).ExitCode, 0) << name;
+    EXPECT_FALSE(Bytes(first).isEmpty());
+    EXPECT_EQ(Bytes(first), Bytes(second)) << name;
+  }
+
+  const QString plc = dir.filePath("p.qxf"), plc2 = dir.filePath("p2.qxf");
+  ASSERT_EQ(run({"plc-download", plc}).ExitCode, 0);
+  // Without --yes the question is answered no and nothing is sent.
+  EXPECT_EQ(run({"plc-upload", plc}).ExitCode, 1);
+  ASSERT_EQ(run({"plc-upload", plc, "--yes"}).ExitCode, 0);
+  ASSERT_EQ(run({"plc-download", plc2}).ExitCode, 0);
+  EXPECT_GE(Bytes(plc).size(), 16384);
+  EXPECT_EQ(Bytes(plc), Bytes(plc2));
+}
+
+TEST(CliTransfer, MonitorPrintsTheStream)
+{
+  TSimProcess sim;
+  ASSERT_FALSE(sim.Port().isEmpty());
+  const auto r = RunCli({"--port", sim.Port(), "monitor", "2600", "3170", "--seconds", "2"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+  const QStringList rows = r.Out.split('\n', Qt::SkipEmptyParts);
+  // 20 ms packets for two seconds: about a hundred rows.
+  EXPECT_GT(rows.size(), 60);
+  EXPECT_LT(rows.size(), 140);
+  EXPECT_TRUE(rows.first().contains(" 2600=")) << rows.first().toStdString();
+  EXPECT_TRUE(rows.first().contains(" 3170=")) << rows.first().toStdString();
+}
+
+} // namespace

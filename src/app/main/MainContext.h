@@ -1,0 +1,77 @@
+#pragma once
+// The objects of one run of ZemoVT beyond the application shell: device
+// catalogue, link engine, parameter set, project, prompts and busy window,
+// and in demo mode the simulated controller. The context creates them in
+// the order they depend on each other and wires them together; the main
+// window and the dialogs reach them through it.
+
+#include "app/AppContext.h"
+#include "comm/LinkTimings.h"
+#include "sim/SimConfig.h"
+
+#include <QString>
+
+#include <memory>
+
+class TBusy;
+class TCommunication;
+class TConfiguration;
+class TDemoLine;
+class TGuiPrompts;
+class TParameters;
+class IProjectDocument;
+class IUserPrompts;
+class QWidget;
+
+struct TMainContextOptions {
+  // Attach the simulated controller instead of the configured port.
+  bool Demo = false;
+  TSimConfig DemoConfig;
+  TLinkTimings Timings;
+  // The program's first argument (a firmware start writes no default file).
+  QString FirstArgument;
+  // Answers the questions of the engine, the parameter set and the project
+  // instead of message boxes (tests); none: message boxes.
+  IUserPrompts *Prompts = nullptr;
+};
+
+class TMainContext {
+public:
+  TMainContext(TAppContext &app, const TMainContextOptions &options = {});
+  ~TMainContext();
+  TMainContext(const TMainContext &) = delete;
+  TMainContext &operator=(const TMainContext &) = delete;
+
+  TAppContext &App() { return FApp; }
+  TAppParams &Params() { return FApp.Params(); }
+  // Message boxes and the busy window (or the prompts given in the options).
+  IUserPrompts &Prompts() { return *FUsedPrompts; }
+  TGuiPrompts &GuiPrompts() { return *FPrompts; }
+  TBusy &Busy() { return *FBusy; }
+  TConfiguration &Configuration() { return *FConfiguration; }
+  TCommunication &Communication() { return *FCommunication; }
+  TParameters &Parameters() { return *FParameters; }
+  // None when the build has no project model.
+  IProjectDocument *Project() { return FProject.get(); }
+  // Demo mode only.
+  TDemoLine *Demo() { return FDemo.get(); }
+  bool IsDemo() const { return FDemo != nullptr; }
+
+  // The main window becomes the parent of message boxes and the busy window.
+  void SetMainWindow(QWidget *window);
+  // Shuts the link down (logout, rate restored, port closed); once.
+  void Shutdown();
+
+private:
+  TAppContext &FApp;
+  std::unique_ptr<TGuiPrompts> FPrompts;
+  IUserPrompts *FUsedPrompts = nullptr;
+  std::unique_ptr<TBusy> FBusy;
+  std::unique_ptr<TConfiguration> FConfiguration;
+  std::unique_ptr<TDemoLine> FDemo;
+  std::unique_ptr<TCommunication> FCommunication;
+  std::unique_ptr<TParameters> FParameters;
+  std::unique_ptr<IProjectDocument> FProject;
+  QString FStoredPortName;
+  bool FShutDown = false;
+};

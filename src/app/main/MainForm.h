@@ -1,0 +1,181 @@
+#pragma once
+// The main window of ZemoVT: an MDI parent with the menu, tool bars and
+// status bar, the display of the link and controller state, the device
+// check, the project commands and the recent-projects list.
+
+#include "app/GTForm.h"
+#include "app/main/DesktopAlert.h"
+#include "app/main/NewProjectWizard.h"
+#include "comm/CommunicationState.h"
+
+#include <QHash>
+#include <QPixmap>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+
+class QAction;
+class QMdiArea;
+class QMenu;
+class QToolBar;
+class QToolButton;
+class IProjectDocument;
+class IUserPrompts;
+class TCommunication;
+class TErrors;
+class TMainContext;
+class TNewProjectWizard;
+class TqxDesktopAlert;
+class TqxStatusBar;
+
+class TMainForm : public TGTMainWindow {
+  Q_OBJECT
+public:
+  // Which of the main window's file dialogs asks.
+  enum TFileDialog { fdOpen, fdSave, fdOpenText, fdSaveText };
+  // Asked instead of a file dialog (tests): the dialog, its start folder
+  // and proposed name; returns the chosen file, empty for Cancel.
+  using TFileDialogHook = std::function<QString(TFileDialog dialog, const QString &folder, const QString &proposal)>;
+  // Asked instead of running the wizard modally (tests): true for OK.
+  using TWizardHook = std::function<bool(TNewProjectWizard &wizard)>;
+
+  explicit TMainForm(TMainContext &context, QWidget *parent = nullptr);
+  ~TMainForm() override;
+
+  static QString MainTitle() { return QStringLiteral("QUOR ZEMO VT"); }
+
+  // --- state display ------------------------------------------------------------
+  void UpdateCaption();
+  void SetConnected(bool connected);
+  bool Connected() const { return FConnected; }
+  void ShowDeviceState(const QString &text);
+  QString DeviceReport() const { return FDeviceReport; }
+  void ComPortStateChange();
+  void ZEMOInfoChange();
+  void PaintBackground(bool force);
+  bool ParametersValid() const { return FParametersValid; }
+  TqxStatusBar *Status() const { return FStatusBar; }
+  TqxDesktopAlert *DesktopAlert() const { return FDesktopAlert; }
+  TErrors *EmergencyBadge() const { return FErrors; }
+  void UpdateEmergencyBadge();
+
+  // --- commands ---------------------------------------------------------------------
+  QAction *Action(const QString &name) const { return FActions.value(name); }
+  QList<QAction *> TerminalActions() const { return FTerminalActions; }
+  void EnableProjectActions(bool enabled);
+  void UpdateTerminalActions();
+
+  bool OpenProject(const QString &fileName);
+  // True when the project may be replaced or the program may end.
+  bool CloseQuery();
+  void CloseChildWindows();
+  void FileNew(bool fromAlert = false);
+  void FileOpen();
+  void FileSave();
+  void FileSaveAs();
+  void ImportParameterFile();
+  void ExportParameterFile();
+  // The name Save as proposes.
+  QString SaveAsProposal() const;
+
+  // At start (handedOver false) and from a second start (true).
+  void HandleCommandLine(const QStringList &args, const QString &workingDir, bool handedOver);
+
+  QStringList RecentFiles() const { return FRecent; }
+  QMenu *RecentMenu() const { return FRecentMenu; }
+  QMenu *WindowMenu() const { return FWindowMenu; }
+  QString LastFolder() const { return FLastFolder; }
+  void SetLastFolder(const QString &folder) { FLastFolder = folder; }
+  QMdiArea *MdiArea() const { return FMdi; }
+  TNewProjectWizard *Wizard();
+
+  void SetPrompts(IUserPrompts *prompts) { FPromptsOverride = prompts; }
+  void SetFileDialogHook(TFileDialogHook hook) { FFileDialogHook = std::move(hook); }
+  void SetWizardHook(TWizardHook hook) { FWizardHook = std::move(hook); }
+  // Fills the window menu's list of child windows (also run when it opens).
+  void RebuildWindowList();
+
+  void LanguageChange() override;
+
+protected:
+  void showEvent(QShowEvent *event) override;
+  void closeEvent(QCloseEvent *event) override;
+  void moveEvent(QMoveEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+  void dragEnterEvent(QDragEnterEvent *event) override;
+  void dropEvent(QDropEvent *event) override;
+
+private:
+  void CreateActions();
+  QAction *MakeAction(const char *name, const char *caption, const QKeySequence &shortcut = {},
+                      const char *hint = nullptr, const QString &icon = QString());
+  void CreateMenus();
+  void CreateToolBars();
+  void FirstShow();
+  void SetUnavailable(const QStringList &names);
+  void SetActionEnabled(QAction *action, bool enabled);
+  bool DeveloperAccount() const;
+  IUserPrompts &Prompts();
+  // Firmware from the day the framed EEPROM save came takes binary transfers.
+  bool BinaryTransferPossible() const;
+  QString FirmwareTooOldText() const;
+  QString AskFile(TFileDialog dialog, const QString &proposal);
+  void SavedChanged(bool saved);
+
+  void LoadRecent();
+  void StoreRecent();
+  void AddRecent(const QString &fileName);
+  void RemoveRecent(const QString &fileName);
+  void RebuildRecentMenu();
+
+  void ShowHint();
+  void ShowStatistics();
+  void ShowDesktopAlert();
+  void PositionBadge();
+  void UpdateWorkOffline();
+  void EditCommand(int which);
+
+  TMainContext &FContext;
+  TCommunication &FEngine;
+  IProjectDocument *FProject;
+  IUserPrompts *FPromptsOverride = nullptr;
+  TFileDialogHook FFileDialogHook;
+  TWizardHook FWizardHook;
+
+  QMdiArea *FMdi;
+  TqxStatusBar *FStatusBar;
+  QHash<QString, QAction *> FActions;
+  QList<QAction *> FTerminalActions;
+  QStringList FUnavailable;
+  QMenu *FRecentMenu = nullptr;
+  QMenu *FWindowMenu = nullptr;
+  QAction *FWindowListSeparator = nullptr;
+  QAction *FMakeTestFile = nullptr;
+  QToolButton *FTbConnected = nullptr;
+  QPointer<TNewProjectWizard> FWizard;
+  QPointer<TqxDesktopAlert> FDesktopAlert;
+  QPointer<TErrors> FErrors;
+
+  QStringList FRecent;
+  QString FLastFolder;
+  QString FTextFileName;
+  QString FDeviceReport;
+  QPixmap FBackground;
+  QPixmap FLogo;
+  QTimer FCommErrorStats;
+
+  bool FConnected = false;
+  bool FConnectedInitialised = false;
+  bool FWallpaper = false;
+  bool FWallpaperComposed = false;
+  bool FShown = false;
+  bool FDeviceChangedBeforeShown = false;
+  bool FClosing = false;
+  bool FParametersValid = false;
+  bool FProjectActionsEnabled = false;
+  int FVisibleAlerts = 0;
+};

@@ -1,0 +1,133 @@
+// Whole parameter sets and PLC images between a file and the controller, and
+// the controller's periodic stream of live values.
+#include "CliCommands.h"
+#include "CliSession.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace {
+
+bool IsBinary(const QString &file) { return QFileInfo(file).suffix().compare(QLatin1String("qxf"), Qt::CaseInsensitive) == 0; }
+
+std::unique_ptr<TCliSession> OpenDetected(const TArgs &a, bool answerYes, int &exitCode)
+{
+  TCliSession::TOptions o;
+  o.Port = a.Port;
+  o.Baud = a.Baud;
+  o.Log = a.Log;
+  auto session = std::make_unique<TCliSession>(o);
+  session->Prompts().SetAnswerYes(answerYes);
+  if (!session->Open()) {
+    exitCode = Fail(ExitPort, session->Error());
+    return nullptr;
+  }
+  // The transfer's choices (binary parameter files, checksums) follow the firmware date.
+  if (!session->WaitDetected(QDeadlineTimer(qint64(a.TimeoutS) * 1000))) {
+    exitCode = Fail(ExitController, session->Error());
+    return nullptr;
+  }
+  exitCode = ExitOk;
+  return session;
+}
+
+int Transfer(const TArgs &a)
+{
+  QStringList rest = a.Rest;
+  const bool yes = rest.removeAll(QStringLiteral("--yes")) > 0;
+  if (rest.size() != 1 || rest[0].startsWith(QLatin1String("--")))
+    return Fail(ExitUsage, QStringLiteral("%1 needs one file (and --yes for plc-upload).").arg(a.Command));
+  const QString file = rest[0];
+  int exitCode = ExitOk;
+  auto session = OpenDetected(a, yes, exitCode);
+  if (!session)
+    return exitCode;
+  TCommunication &e = session->Engine();
+  session->Prompts().ClearLastMessage();
+
+  QElapsedTimer clock;
+  clock.start();
+  bool ok = false;
+  if (a.Command == QLatin1String("params-download"))
+    ok = IsBinary(file) ? e.ReceiveParamBinary(file) : e.LoadParamsText(file);
+  else if (a.Command == QLatin1String("params-upload"))
+    ok = IsBinary(file) ? e.TransmitParamBinary(file) : e.SaveParamsText(file);
+  else if (a.Command == QLatin1String("plc-download"))
+    ok = e.ReceivePLCBinary(file);
+  else
+    ok = e.TransmitPLCBinary(file);
+  const qint64 ms = clock.elapsed();
+  if (!ok) {
+    const QString why = session->Prompts().LastMessage();
+    return Fail(ExitController, why.isEmpty() ? QStringLiteral("The transfer did not finish.") : why);
+  }
+  Out(QStringLiteral("%1 %2 in %3 ms").arg(a.Command, file).arg(ms));
+  return ExitOk;
+}
+
+int Monitor(const TArgs &a)
+{
+  QList<int> addresses;
+  double seconds = 2;
+  for (int i = 0; i < a.Rest.size(); ++i) {
+    int v = 0;
+    if (a.Rest[i] == QLatin1String("--seconds") && i + 1 < a.Rest.size()) {
+      bool ok = false;
+      seconds = a.Rest[++i].toDouble(&ok);
+      if (!ok || seconds <= 0)
+        return Fail(ExitUsage, "--seconds needs a positive number.");
+    } else if (ParseNumber(a.Rest[i], v) && v >= 0 && v <= 0xFFFF) {
+      addresses << v;
+    } else {
+      return Fail(ExitUsage, QStringLiteral("%1 is not an address.").arg(a.Rest[i]));
+    }
+  }
+  if (addresses.isEmpty() || addresses.size() > CommRecordCapacity)
+    return Fail(ExitUsage, "monitor needs 1 to 50 addresses, e.g. monitor 2600 3170 --seconds 2.");
+
+  int exitCode = ExitOk;
+  auto session = OpenDetected(a, false, exitCode);
+  if (!session)
+    return exitCode;
+  TCommunication &e = session->Engine();
+  if (!session->WaitIdle(QDeadlineTimer(qint64(a.TimeoutS) * 1000)))
+    return Fail(ExitController, session->Error());
+
+  QElapsedTimer clock;
+  int rows = 0;
+  e.SetOnPeriodic([&](QObject *, const QByteArray &text) {
+    if (!clock.isValid())
+      clock.start();
+    QStringList cells{QString::number(clock.elapsed())};
+    QJsonObject row{{"ms", clock.elapsed()}};
+    for (int i = 0; i < addresses.size(); ++i) {
+      int value = 0;
+      if (!DecodeValue(text.mid(5 + 4 * i, 4), value))
+        return;
+      cells << QStringLiteral("%1=%2").arg(addresses[i]).arg(value);
+      row.insert(QString::number(addresses[i]), value);
+    }
+    ++rows;
+    if (a.Json)
+      OutJson(row);
+    else
+      Out(cells.join(' '));
+  });
+  if (!e.WritePeriodic(addresses))
+    return Fail(ExitController, "The controller is busy; the stream cannot start.");
+  session->WaitFor([&] { return clock.isValid() && clock.elapsed() >= qint64(seconds * 1000); },
+                   QDeadlineTimer(qint64(seconds * 1000) + qint64(a.TimeoutS) * 1000));
+  // Stop the stream before leaving, so the controller is quiet for the next tool.
+  e.SetOnPeriodic({});
+  session->WaitFor([&] { return e.State() != csPeriodical; }, QDeadlineTimer(2000));
+  if (rows == 0)
+    return Fail(ExitController, "The controller sent no periodic values.");
+  return ExitOk;
+}
+
+} // namespace
+
+int CmdTransfer(const TArgs &a) { return Transfer(a); }
+int CmdMonitor(const TArgs &a) { return Monitor(a); }

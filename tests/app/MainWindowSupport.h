@@ -1,0 +1,113 @@
+#pragma once
+// The main window over the in-memory simulated controller, with settings and
+// data folders of its own and scripted answers instead of message boxes.
+
+#include "app/AppContext.h"
+#include "app/main/MainContext.h"
+#include "app/main/MainForm.h"
+#include "comm/Communication.h"
+#include "platform/UserPrompts.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+struct TAnswers : IUserPrompts {
+  QList<TPromptButton> Queue;  // answers to questions, in order
+  QStringList Questions;
+  QStringList Warnings;
+  void Information(const QString &) override {}
+  void Warning(const QString &text) override { Warnings << text; }
+  void Error(const QString &text) override { Warnings << text; }
+  TPromptButton Question(const QString &text, const QList<TPromptButton> &buttons, TPromptKind) override
+  {
+    Questions << text;
+    return Queue.isEmpty() ? buttons.constLast() : Queue.takeFirst();
+  }
+  void BusyStart(const QString &, int, int) override {}
+  void BusyStep(int) override {}
+  void BusyHide() override {}
+};
+
+inline bool WaitFor(const std::function<bool()> &condition, int timeoutMs = 5000)
+{
+  QElapsedTimer timer;
+  timer.start();
+  while (!condition()) {
+    if (timer.elapsed() > timeoutMs)
+      return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  return true;
+}
+
+class MainWindowFixture : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    qputenv("USER", "tester");
+    qputenv("USERNAME", "tester");
+    TAppPathRoots roots;
+    roots.ConfigRoot = Dir.filePath(QStringLiteral("config"));
+    roots.UserDataDir = Dir.filePath(QStringLiteral("user"));
+    roots.InstalledDataDir = QStringLiteral(ZEMO_BUILD_DATA_DIR);
+    roots.SourceDataDir = QStringLiteral(ZEMO_SOURCE_DATA_DIR);
+    App = std::make_unique<TAppContext>(roots);
+    App->CreateSettings();
+    App->Params().SetStartLastOpened(false);
+  }
+
+  // demo: the simulated controller is attached; the port opens when the
+  // window is shown.
+  void Build(bool show = true)
+  {
+    TMainContextOptions options;
+    options.Demo = true;
+    options.DemoConfig.LivePeriodMs = 0;
+    options.Timings = TLinkTimings().Scaled(0.05);
+    options.Prompts = &Answers;
+    Objects = std::make_unique<TMainContext>(*App, options);
+    Form = std::make_unique<TMainForm>(*Objects);
+    Form->SetPrompts(&Answers);
+    Form->SetLastFolder(Dir.filePath(QStringLiteral("docs")));
+    QDir().mkpath(Form->LastFolder());
+    Form->SetFileDialogHook([this](TMainForm::TFileDialog dialog, const QString &, const QString &proposal) {
+      Dialogs << dialog;
+      Proposals << proposal;
+      return Chosen.isEmpty() ? QString() : Chosen.takeFirst();
+    });
+    if (show)
+      Form->show();
+  }
+
+  TCommunication &Engine() { return Objects->Communication(); }
+
+  bool WaitConnected()
+  {
+    return WaitFor([this] {
+      return Engine().State() == csCommunication && Engine().ZEMOInfo()->SerialNo() >= 0 && Engine().QueueCount() == 0;
+    });
+  }
+
+  void TearDown() override
+  {
+    if (Form)
+      Form->SetPrompts(&Answers);
+    Form.reset();
+    Objects.reset();
+    App.reset();
+  }
+
+  QTemporaryDir Dir;
+  std::unique_ptr<TAppContext> App;
+  std::unique_ptr<TMainContext> Objects;
+  std::unique_ptr<TMainForm> Form;
+  TAnswers Answers;
+  QStringList Chosen;  // files the dialogs "choose", in order
+  QList<TMainForm::TFileDialog> Dialogs;
+  QStringList Proposals;
+};

@@ -1,0 +1,476 @@
+// The main window driven through its actions, against the simulated
+// controller on an in-memory line.
+#include "MainWindowSupport.h"
+
+#include "app/main/DemoLine.h"
+#include "app/main/DesktopAlert.h"
+#include "app/main/NewProjectWizard.h"
+#include "app/main/ProjectDocument.h"
+#include "app/main/ProjectPropertiesFrame.h"
+#include "app/main/StatusBar.h"
+#include "catalogue/Configuration.h"
+#include "model/Parameters.h"
+#include "sim/SimController.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QToolButton>
+
+namespace {
+
+// Runs the wizard's manual route to the end with a title.
+bool ManualWizard(TNewProjectWizard &wizard, const QString &series, const QString &title)
+{
+  wizard.show();
+  wizard.ManualItem()->setChecked(true);
+  wizard.GoNext();
+  wizard.SeriesCombo()->setCurrentText(series);
+  wizard.GoNext();
+  wizard.Properties()->FName()->setText(title);
+  wizard.GoNext();
+  const bool done = wizard.ActivePage() == TNewProjectWizard::PageFinished;
+  wizard.hide();
+  return done;
+}
+
+} // namespace
+
+TEST_F(MainWindowFixture, ContextWiresTheLongLivedObjects)
+{
+  Build(false);
+  TParameters &parameters = Objects->Parameters();
+  EXPECT_EQ(parameters.Link(), &Engine());
+  EXPECT_EQ(parameters.DeviceInfo(), Engine().ZEMOInfo());
+  EXPECT_TRUE(Engine().DeviceInfoRoutedBySink());
+  ASSERT_NE(Objects->Project(), nullptr);
+  ASSERT_NE(Objects->Demo(), nullptr);
+  EXPECT_EQ(Engine().ComName(), QStringLiteral("DEMO"));
+  EXPECT_GT(Objects->Configuration().Devices().Count(), 0);
+}
+
+TEST_F(MainWindowFixture, StatusBarShowsTheConnectedControllerAndWorkOffline)
+{
+  Build();
+  ASSERT_TRUE(WaitConnected());
+  ASSERT_TRUE(WaitFor([this] { return Form->Status()->PanelText(8) == QLatin1String("Connected"); }));
+  const TZEMOInfo &info = *Engine().ZEMOInfo();
+  TqxStatusBar *bar = Form->Status();
+  EXPECT_EQ(bar->PanelText(9), QStringLiteral("DEMO: 19200 Baud"));
+  EXPECT_EQ(bar->PanelText(1), QStringLiteral("      ") + info.DokuManName());
+  EXPECT_TRUE(bar->PanelText(2).startsWith(QStringLiteral("OS: ")));
+  EXPECT_EQ(bar->PanelText(4), QStringLiteral("      DEMO"));
+  EXPECT_EQ(bar->PanelText(5), QStringLiteral("      RES1"));
+  EXPECT_TRUE(Form->Connected());
+  EXPECT_TRUE(Form->DeviceReport().contains(QStringLiteral("serial no         : 4711")));
+  EXPECT_TRUE(Form->DeviceReport().endsWith(QStringLiteral("state info        : Connected")));
+  auto *tb = Form->findChild<QToolButton *>(QStringLiteral("TbConnected"));
+  ASSERT_NE(tb, nullptr);
+  EXPECT_EQ(tb->text(), QStringLiteral("Connected"));
+  EXPECT_TRUE(Form->Action(QStringLiteral("AcTerminalSaveToEE"))->isEnabled());
+  EXPECT_FALSE(Form->Action(QStringLiteral("AcTerminalParamImport"))->isEnabled());
+
+  Form->Action(QStringLiteral("AcWorkOffline"))->trigger();
+  EXPECT_EQ(bar->PanelText(9), QStringLiteral("DEMO closed"));
+  EXPECT_EQ(bar->PanelText(8), QStringLiteral("---"));
+  EXPECT_TRUE(bar->PanelText(1).isEmpty());
+  EXPECT_TRUE(Form->DeviceReport().isEmpty());
+  EXPECT_EQ(tb->text(), QStringLiteral("COM closed"));
+  EXPECT_FALSE(Form->Connected());
+  EXPECT_TRUE(Form->ParametersValid());
+  EXPECT_FALSE(Form->Action(QStringLiteral("AcTerminalSaveToEE"))->isEnabled());
+  EXPECT_FALSE(Form->Action(QStringLiteral("AcTerminalReset"))->isEnabled());
+  EXPECT_TRUE(Form->Action(QStringLiteral("AcTerminalParamImport"))->isEnabled());
+  EXPECT_TRUE(Form->Action(QStringLiteral("AcTerminalParamExport"))->isEnabled());
+}
+
+TEST_F(MainWindowFixture, LosingTheControllerMarksValuesUnknownOnce)
+{
+  Build();
+  ASSERT_TRUE(WaitConnected());
+  ASSERT_TRUE(WaitFor([this] { return Form->ParametersValid(); }));
+  Objects->Demo()->SetPlugged(false);
+  ASSERT_TRUE(WaitFor([this] { return Engine().State() == csDisconnected; }));
+  EXPECT_EQ(Form->Status()->PanelText(8), QStringLiteral("---"));
+  EXPECT_FALSE(Form->ParametersValid());
+  EXPECT_EQ(Objects->Parameters().GetAnalogInput(0)->InputType(), TParameters::UnknownValue);
+}
+
+TEST_F(MainWindowFixture, StatusBarPanelsKeepTheirWidthsOnResize)
+{
+  Build();
+  for (int width : {1280, 1000}) {
+    Form->resize(width, 700);
+    QCoreApplication::processEvents();
+    TqxStatusBar *bar = Form->Status();
+    EXPECT_EQ(bar->PanelWidth(0), bar->width() - 780);
+    EXPECT_EQ(bar->PanelWidth(9), 130);
+    EXPECT_EQ(bar->PanelLeft(4), bar->width() - 780 + 165 + 90);
+    EXPECT_EQ(bar->ProjectImg()->x(), bar->PanelLeft(4) + 2);
+    EXPECT_EQ(bar->ComPortImg()->x(), bar->PanelLeft(7) + 2);
+  }
+}
+
+TEST_F(MainWindowFixture, ProjectActionsFollowTheProjectState)
+{
+  Build();
+  const QStringList alwaysOn{"AcFileNew", "AcFileOpen", "AcFileExit", "AcHelpAbout", "AcHelpSendInfo"};
+  for (const QString &name : alwaysOn)
+    EXPECT_TRUE(Form->Action(name)->isEnabled()) << qPrintable(name);
+  for (const char *name : {"AcFileSave", "AcFileSaveAs", "AcEditCopy", "AcWindowCascade"})
+    EXPECT_FALSE(Form->Action(QLatin1String(name))->isEnabled()) << name;
+  // Commands of windows this build lacks stay off whatever the state.
+  Form->EnableProjectActions(true);
+  EXPECT_TRUE(Form->Action(QStringLiteral("AcFileSaveAs"))->isEnabled());
+  EXPECT_TRUE(Form->Action(QStringLiteral("AcEditCopy"))->isEnabled());
+  EXPECT_FALSE(Form->Action(QStringLiteral("AcViewScope"))->isEnabled());
+  EXPECT_FALSE(Form->Action(QStringLiteral("AcPrint"))->isEnabled());
+  // Save follows the saved flag.
+  EXPECT_FALSE(Form->Action(QStringLiteral("AcFileSave"))->isEnabled());
+  Objects->Project()->MarkChanged();
+  EXPECT_TRUE(Form->Action(QStringLiteral("AcFileSave"))->isEnabled());
+  Objects->Project()->MarkSaved();
+  EXPECT_FALSE(Form->Action(QStringLiteral("AcFileSave"))->isEnabled());
+}
+
+TEST_F(MainWindowFixture, NewSaveOpenRoundTripAndCaption)
+{
+  Build();
+  Form->SetWizardHook([](TNewProjectWizard &wizard) { return ManualWizard(wizard, QStringLiteral("ZEMO4"), QStringLiteral("Line 1!")); });
+  Form->Action(QStringLiteral("AcFileNew"))->trigger();
+  IProjectDocument &project = *Objects->Project();
+  EXPECT_EQ(project.Name(), QStringLiteral("Line_1_"));
+  EXPECT_EQ(project.ZEMO().Series(), QStringLiteral("ZEMO4"));
+  EXPECT_TRUE(Answers.Warnings.isEmpty()) << qPrintable(Answers.Warnings.join(QLatin1Char('\n')));
+  EXPECT_EQ(Form->windowTitle(), QStringLiteral("QUOR ZEMO VT - Line_1_"));
+  EXPECT_TRUE(Form->Action(QStringLiteral("AcFileSaveAs"))->isEnabled());
+
+  // Save without a file name proposes the title in the last-used folder.
+  const QString file = QDir(Form->LastFolder()).filePath(QStringLiteral("Line_1_.qxv"));
+  Chosen << file;
+  Form->Action(QStringLiteral("AcFileSave"))->setEnabled(true);
+  Form->FileSave();
+  ASSERT_EQ(Proposals.size(), 1);
+  EXPECT_EQ(Proposals.first(), file);
+  ASSERT_TRUE(QFile::exists(file));
+  EXPECT_EQ(Form->windowTitle(), QStringLiteral("QUOR ZEMO VT - Line_1_ - [Line_1_.qxv]"));
+  EXPECT_EQ(Form->RecentFiles(), QStringList{file});
+  EXPECT_TRUE(Form->RecentMenu()->isEnabled());
+
+  // Another project, then the saved one opened again.
+  Form->SetWizardHook([](TNewProjectWizard &wizard) { return ManualWizard(wizard, QStringLiteral("ZEMO2"), QStringLiteral("Other")); });
+  Form->FileNew();
+  EXPECT_EQ(project.ZEMO().Series(), QStringLiteral("ZEMO2"));
+  Answers.Warnings.clear();  // the shipped catalogue has no ZEMO2 module
+  Chosen << file;
+  Form->Action(QStringLiteral("AcFileOpen"))->trigger();
+  EXPECT_EQ(project.Name(), QStringLiteral("Line_1_"));
+  EXPECT_EQ(project.ZEMO().Series(), QStringLiteral("ZEMO4"));
+  EXPECT_TRUE(project.IsSaved());
+  EXPECT_FALSE(Form->Action(QStringLiteral("AcFileSave"))->isEnabled());
+  EXPECT_TRUE(Answers.Warnings.isEmpty()) << qPrintable(Answers.Warnings.join(QLatin1Char('\n')));
+
+  // Read-only file: the caption says so and Save turns into Save as.
+  QFile(file).setPermissions(QFileDevice::ReadOwner);
+  ASSERT_TRUE(Form->OpenProject(file));
+  EXPECT_EQ(Form->windowTitle(), QStringLiteral("QUOR ZEMO VT - Line_1_ - [Line_1_.qxv] (write protected) "));
+  Proposals.clear();
+  Form->FileSave();
+  ASSERT_EQ(Proposals.size(), 1);
+  EXPECT_EQ(Proposals.first(), QDir(Form->LastFolder()).filePath(QStringLiteral("Line_1_ 1.qxv")));
+  QFile(file).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+TEST_F(MainWindowFixture, SaveAsProposals)
+{
+  Build();
+  IProjectDocument &project = *Objects->Project();
+  const QString folder = Form->LastFolder();
+  EXPECT_EQ(Form->SaveAsProposal(), QDir(folder).filePath(QStringLiteral("ZEMO Project.qxv")));
+  QFile(QDir(folder).filePath(QStringLiteral("ZEMO Project.qxv"))).open(QIODevice::WriteOnly);
+  QFile(QDir(folder).filePath(QStringLiteral("ZEMO Project 1.qxv"))).open(QIODevice::WriteOnly);
+  EXPECT_EQ(Form->SaveAsProposal(), QDir(folder).filePath(QStringLiteral("ZEMO Project 2.qxv")));
+  project.SetName(QStringLiteral("Press"));
+  EXPECT_EQ(Form->SaveAsProposal(), QDir(folder).filePath(QStringLiteral("Press.qxv")));
+}
+
+TEST_F(MainWindowFixture, CloseQueryAnswers)
+{
+  struct TCase {
+    TPromptButton Answer;
+    bool Allowed;
+    bool SaveDialog;
+  };
+  const TCase cases[] = {{TPromptButton::Cancel, false, false}, {TPromptButton::No, true, false},
+                         {TPromptButton::Yes, true, true}};
+  Build();
+  // Yes with the save dialog cancelled keeps the unsaved project.
+  Objects->Project()->MarkChanged();
+  Answers.Queue = {TPromptButton::Yes};
+  EXPECT_FALSE(Form->CloseQuery());
+  for (const TCase &c : cases) {
+    Objects->Project()->MarkChanged();
+    auto *child = Form->MdiArea()->addSubWindow(new QLabel(QStringLiteral("child")));
+    child->show();
+    Answers.Queue = {c.Answer};
+    Answers.Questions.clear();
+    Dialogs.clear();
+    Chosen = {QDir(Form->LastFolder()).filePath(QStringLiteral("query.qxv"))};
+    EXPECT_EQ(Form->CloseQuery(), c.Allowed);
+    EXPECT_EQ(Answers.Questions, QStringList{QStringLiteral("Projectfile not saved. Save now?")});
+    EXPECT_EQ(!Dialogs.isEmpty(), c.SaveDialog);
+    EXPECT_EQ(child->isVisible(), !c.Allowed);
+    for (QMdiSubWindow *w : Form->MdiArea()->subWindowList())
+      delete w;
+  }
+}
+
+TEST_F(MainWindowFixture, RecentListRules)
+{
+  Build();
+  const QString a = QDir(Form->LastFolder()).filePath(QStringLiteral("a.qxv"));
+  const QString b = QDir(Form->LastFolder()).filePath(QStringLiteral("b.qxv"));
+  Form->SetWizardHook([](TNewProjectWizard &wizard) { return ManualWizard(wizard, QStringLiteral("ZEMO4"), QStringLiteral("A")); });
+  Form->FileNew();
+  for (const QString &file : {a, b}) {
+    Chosen << file;
+    Form->FileSaveAs();
+  }
+  ASSERT_EQ(Form->RecentFiles(), (QStringList{b, a}));
+  // Opening a listed file keeps the order; a file that fails disappears alone.
+  ASSERT_TRUE(Form->OpenProject(a));
+  EXPECT_EQ(Form->RecentFiles(), (QStringList{b, a}));
+  QFile::remove(b);
+  EXPECT_FALSE(Form->OpenProject(b));
+  EXPECT_EQ(Answers.Warnings.last(), QStringLiteral("File not available: ") + b);
+  EXPECT_EQ(Form->RecentFiles(), QStringList{a});
+  const QString junk = QDir(Form->LastFolder()).filePath(QStringLiteral("junk.qxv"));
+  QFile f(junk);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("not a project");
+  f.close();
+  EXPECT_FALSE(Form->OpenProject(junk));
+  EXPECT_EQ(Answers.Warnings.last(), QStringLiteral("File is not project file: ") + junk);
+  EXPECT_EQ(Form->RecentFiles(), QStringList{a});
+
+  // The list survives the window; missing files are dropped at creation.
+  Form.reset();
+  Objects.reset();
+  Build(false);
+  EXPECT_EQ(Form->RecentFiles(), QStringList{a});
+  QFile::remove(a);
+  Form.reset();
+  Objects.reset();
+  Build(false);
+  EXPECT_TRUE(Form->RecentFiles().isEmpty());
+  EXPECT_FALSE(Form->RecentMenu()->isEnabled());
+}
+
+TEST_F(MainWindowFixture, CommandLineRules)
+{
+  Build();
+  const QString project = QDir(Form->LastFolder()).filePath(QStringLiteral("cmd.qxv"));
+  Form->SetWizardHook([](TNewProjectWizard &wizard) { return ManualWizard(wizard, QStringLiteral("ZEMO4"), QStringLiteral("Cmd")); });
+  Form->FileNew();
+  Chosen << project;
+  Form->FileSaveAs();
+  const QString upper = QDir(Form->LastFolder()).filePath(QStringLiteral("PROG.BSL"));
+  QFile(upper).open(QIODevice::WriteOnly);
+
+  // An upper-case firmware name matches no rule: the last project is re-opened.
+  App->Params().SetStartLastOpened(true);
+  Objects->Project()->SetName(QStringLiteral("changed"));
+  Objects->Project()->MarkSaved();
+  Form->HandleCommandLine({QStringLiteral("-bsl"), upper}, QString(), false);
+  EXPECT_EQ(Objects->Project()->Name(), QStringLiteral("Cmd"));
+
+  // A handed-over project asks about unsaved changes first; Cancel keeps all.
+  Objects->Project()->SetName(QStringLiteral("unsaved"));
+  Objects->Project()->MarkChanged();
+  Answers.Queue = {TPromptButton::Cancel};
+  Form->HandleCommandLine({project}, QString(), true);
+  EXPECT_EQ(Answers.Questions.size(), 1);
+  EXPECT_EQ(Objects->Project()->Name(), QStringLiteral("unsaved"));
+  Answers.Queue = {TPromptButton::No};
+  Form->HandleCommandLine({project}, QString(), true);
+  EXPECT_EQ(Objects->Project()->Name(), QStringLiteral("Cmd"));
+}
+
+TEST_F(MainWindowFixture, DeviceCheckRaisesTheAlertForAnotherController)
+{
+  Build(false);
+  TZEMOInfo &live = *Engine().ZEMOInfo();
+  // Before the first show the check waits for the end of the show handler.
+  live.SetSeries(QStringLiteral("ZEMO16"));
+  EXPECT_EQ(Form->DesktopAlert(), nullptr);
+  App->Params().SetDuration(7);
+  Form->show();
+  ASSERT_NE(Form->DesktopAlert(), nullptr);
+  EXPECT_TRUE(Form->DesktopAlert()->isVisible());
+  EXPECT_EQ(Form->DesktopAlert()->HeaderLbl()->text(), QStringLiteral("A different ZEMO was detected."));
+  EXPECT_EQ(Form->DesktopAlert()->DurationMs(), 7000);
+  Form->DesktopAlert()->close();
+
+  // The project's own controller raises nothing; nor does any change while
+  // the wizard is up.
+  Form->SetWizardHook([](TNewProjectWizard &wizard) { return ManualWizard(wizard, QStringLiteral("ZEMO2"), QStringLiteral("X")); });
+  Form->FileNew();
+  live.SetSeries(QStringLiteral("ZEMO2"));
+  EXPECT_FALSE(Form->DesktopAlert()->isVisible());
+  Form->Wizard()->show();
+  live.SetSeries(QStringLiteral("ZEMO4"));
+  EXPECT_FALSE(Form->DesktopAlert()->isVisible());
+  Form->Wizard()->hide();
+  // A click on the message starts a new project.
+  live.SetSeries(QStringLiteral("ZEMO16"));
+  ASSERT_TRUE(Form->DesktopAlert()->isVisible());
+  bool wizardRan = false;
+  Form->SetWizardHook([&wizardRan](TNewProjectWizard &) { return wizardRan = true, false; });
+  emit Form->DesktopAlert()->MessageClicked();
+  EXPECT_TRUE(wizardRan);
+  EXPECT_FALSE(Form->DesktopAlert()->isVisible());
+}
+
+TEST_F(MainWindowFixture, WizardDetectsTheAttachedController)
+{
+  Build();
+  ASSERT_TRUE(WaitConnected());
+  TNewProjectWizard *wizard = Form->Wizard();
+  wizard->show();
+  EXPECT_TRUE(wizard->AutomaticItem()->isEnabled());
+  EXPECT_TRUE(wizard->AutomaticItem()->isChecked());
+  wizard->GoNext();
+  ASSERT_EQ(wizard->ActivePage(), TNewProjectWizard::PageAutomatic);
+  ASSERT_TRUE(WaitFor([wizard] { return wizard->NextButton()->isEnabled(); }));
+  EXPECT_TRUE(wizard->ConfLbl()->text().contains(QStringLiteral("Series: ZEMO4")));
+  EXPECT_TRUE(wizard->ConfLbl()->text().contains(QStringLiteral("Serial No.: 4711")));
+  EXPECT_EQ(wizard->ZEMOInfo().SerialNo(), 4711);
+  wizard->GoNext();
+  ASSERT_EQ(wizard->ActivePage(), TNewProjectWizard::PageProperties);
+  EXPECT_EQ(wizard->Properties()->FSeries()->text(), QStringLiteral("ZEMO4"));
+  EXPECT_TRUE(wizard->Properties()->FCreated()->text().endsWith(QStringLiteral(" tester")));
+  // An empty title keeps the user on the page.
+  wizard->GoNext();
+  EXPECT_EQ(wizard->ActivePage(), TNewProjectWizard::PageProperties);
+  EXPECT_TRUE(wizard->Properties()->TitleHighlighted());
+  wizard->Properties()->FName()->setText(QStringLiteral("Line 1!"));
+  EXPECT_EQ(wizard->Properties()->FName()->text(), QStringLiteral("Line_1_"));
+  wizard->GoNext();
+  ASSERT_EQ(wizard->ActivePage(), TNewProjectWizard::PageFinished);
+  EXPECT_TRUE(wizard->SummaryLbl()->text().startsWith(QStringLiteral("Project: Line_1_\r\n")));
+  wizard->hide();
+}
+
+TEST_F(MainWindowFixture, WizardOffersOnlyManualWhileTheLinkIsBlocked)
+{
+  Build();
+  ASSERT_TRUE(WaitConnected());
+  TNewProjectWizard *wizard = Form->Wizard();
+  wizard->show();
+  ASSERT_TRUE(wizard->AutomaticItem()->isEnabled());
+  Engine().SetState(csTerminal);
+  ASSERT_TRUE(Engine().OnlineBlocked());
+  wizard->EvaluateDetectionPossible();
+  EXPECT_FALSE(wizard->AutomaticItem()->isEnabled());
+  EXPECT_TRUE(wizard->ManualItem()->isChecked());
+  EXPECT_TRUE(wizard->PageEnabled(TNewProjectWizard::PageManuel));
+  EXPECT_FALSE(wizard->PageEnabled(TNewProjectWizard::PageAutomatic));
+  EXPECT_TRUE(wizard->AutomaticDetectionPossible().isActive());
+  wizard->hide();
+}
+
+TEST(NewProjectWizardRules, CombinationRules)
+{
+  const QStringList all{"IPWM1", "IPWM2", "POW1", "POW2", "PWM1", "PWM2"};
+  struct TCase {
+    const char *Series;
+    QStringList Checked;
+    QStringList Disabled;
+  };
+  const TCase cases[] = {
+    {"ZEMO4", {}, {"IPWM1", "POW2", "PWM1"}},
+    {"ZEMO4/4", {"IPWM2"}, {"PWM1"}},
+    {"ZEMO4/3", {"IPWM2", "POW2", "IPWM1"}, {"PWM1", "PWM2", "POW1"}},
+    {"ZEMO4", {"PWM1", "PWM2", "POW1"}, {"IPWM2", "POW2", "IPWM1"}},
+    {"ZEMO2", {}, {}},
+    {"ZEMO16", {"IPWM2"}, {}},
+  };
+  for (const TCase &c : cases) {
+    QStringList disabled = TNewProjectWizard::DisabledExtensions(QLatin1String(c.Series), all, c.Checked);
+    QStringList expected = c.Disabled;
+    disabled.sort();
+    expected.sort();
+    EXPECT_EQ(disabled, expected) << c.Series << " " << qPrintable(c.Checked.join(QLatin1Char(',')));
+  }
+}
+
+TEST_F(MainWindowFixture, ManualPageListsTheSeriesExtensionsAndAppliesTheRules)
+{
+  Build(false);
+  const QString file = Dir.filePath(QStringLiteral("catalogue.qxc"));
+  TConfiguration catalogue(file);
+  for (const auto &[name, series] : QList<QPair<QString, QString>>{
+         {"ZEMO4", "ZEMO4"}, {"IPWM2", "ZEMO4"}, {"PWM1", "ZEMO4"}, {"PWM2", "ZEMO4"}, {"POW1", "ZEMO4"},
+         {"IPWM_X", "ZEMO4"}, {"ZEMO2", "ZEMO2"}, {"EXT2", "ZEMO2"}}) {
+    TConfigDevice *device = catalogue.Devices().AddDevice();
+    device->SetName(name);
+    device->SetSeries(series);
+  }
+  EXPECT_EQ(TNewProjectWizard::ExtensionNames(catalogue, QStringLiteral("ZEMO4/4")),
+            (QStringList{"IPWM2", "POW1", "PWM1", "PWM2"}));
+  TNewProjectWizard wizard(Engine(), catalogue);
+  wizard.show();
+  wizard.ManualItem()->setChecked(true);
+  wizard.GoNext();
+  ASSERT_EQ(wizard.ActivePage(), TNewProjectWizard::PageManuel);
+  QListWidget *list = wizard.ExtensionsList();
+  auto item = [list](const char *name) { return list->findItems(QLatin1String(name), Qt::MatchExactly).value(0); };
+  ASSERT_NE(item("PWM1"), nullptr);
+  EXPECT_FALSE(item("PWM1")->flags().testFlag(Qt::ItemIsEnabled));
+  EXPECT_TRUE(item("IPWM2")->flags().testFlag(Qt::ItemIsEnabled));
+  item("IPWM2")->setCheckState(Qt::Checked);
+  EXPECT_FALSE(item("PWM1")->flags().testFlag(Qt::ItemIsEnabled));
+  EXPECT_TRUE(item("PWM2")->flags().testFlag(Qt::ItemIsEnabled));
+  EXPECT_TRUE(item("POW1")->flags().testFlag(Qt::ItemIsEnabled));
+  wizard.GoNext();
+  EXPECT_EQ(wizard.ZEMOInfo().Series(), QStringLiteral("ZEMO4"));
+  EXPECT_EQ(wizard.ZEMOInfo().Extensions(), QStringLiteral("IPWM2"));
+  // Back to the manual page: the chosen extensions are checked again.
+  wizard.GoBack();
+  wizard.GoBack();
+  ASSERT_EQ(wizard.ActivePage(), TNewProjectWizard::PageWelcome);
+  wizard.ManualItem()->setChecked(true);
+  wizard.GoNext();
+  ASSERT_EQ(wizard.ActivePage(), TNewProjectWizard::PageManuel);
+  EXPECT_EQ(item("IPWM2")->checkState(), Qt::Checked);
+  wizard.SeriesCombo()->setCurrentText(QStringLiteral("ZEMO2"));
+  EXPECT_EQ(list->count(), 1);
+  EXPECT_TRUE(item("EXT2")->flags().testFlag(Qt::ItemIsEnabled));
+  wizard.hide();
+}
+
+TEST(ProjectPropertiesFrameRules, TitleFilter)
+{
+  TProjectPropertiesFrame frame;
+  struct TCase {
+    QString Typed;
+    QString Shown;
+  };
+  const TCase cases[] = {{"Line 1!", "Line_1_"}, {QString::fromUtf8("Mühle"), "M_hle"}, {"abc123XY", "abc123XY"},
+                         {"123456789", "12345678"}};
+  for (const TCase &c : cases) {
+    frame.FName()->setText(c.Typed);
+    EXPECT_EQ(frame.FName()->text(), c.Shown);
+    EXPECT_FALSE(frame.TitleHighlighted());
+  }
+  frame.FName()->clear();
+  EXPECT_TRUE(frame.TitleHighlighted());
+}
