@@ -9,7 +9,7 @@
 // Write functions return false when the file could not be written; the value
 // is then lost and the caller decides whether the user must hear of it.
 
-#include "platform/FontSpec.h"
+#include "platform/FontDescription.h"
 
 #include <QString>
 #include <QStringList>

@@ -34,11 +34,11 @@ QString SimFaultName(TSimFault fault)
   return {};
 }
 
-bool ParseSimFaultSpec(const QString &spec, QList<TSimFaultRate> &rates, QString &error)
+bool ParseSimFaultSpec(const QString &text, QList<TSimFaultRate> &rates, QString &error)
 {
   QList<TSimFaultRate> parsed;
   double total = 0.0;
-  const QStringList items = spec.split(QLatin1Char(','), Qt::SkipEmptyParts);
+  const QStringList items = text.split(QLatin1Char(','), Qt::SkipEmptyParts);
   if (items.isEmpty()) {
     error = QStringLiteral("empty fault specification");
     return false;

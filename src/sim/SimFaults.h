@@ -37,7 +37,7 @@ struct TSimFaultRate {
 
 // Parses "drop:0.05,checksum:0.02,delay:0.01:1500,length:0.01". Rates lie in
 // 0..1 and add up to at most 1; a delay may carry its time in milliseconds.
-bool ParseSimFaultSpec(const QString &spec, QList<TSimFaultRate> &rates, QString &error);
+bool ParseSimFaultSpec(const QString &text, QList<TSimFaultRate> &rates, QString &error);
 
 struct TSimFaultAction {
   TSimFault Kind = sfNone;

@@ -124,7 +124,7 @@ TEST(SimFaults, RandomFaultsRepeatWithTheSeed)
 TEST(SimFaults, SpecificationParsing)
 {
   struct TCase {
-    QString Spec;
+    QString Text;
     bool Ok;
     int Entries;
   };
@@ -141,10 +141,10 @@ TEST(SimFaults, SpecificationParsing)
       {"", false, 0},
   };
   for (const TCase &c : cases) {
-    SCOPED_TRACE(c.Spec.toStdString());
+    SCOPED_TRACE(c.Text.toStdString());
     QList<TSimFaultRate> rates;
     QString error;
-    EXPECT_EQ(ParseSimFaultSpec(c.Spec, rates, error), c.Ok);
+    EXPECT_EQ(ParseSimFaultSpec(c.Text, rates, error), c.Ok);
     EXPECT_EQ(rates.size(), c.Entries);
     EXPECT_EQ(error.isEmpty(), c.Ok);
   }

@@ -76,16 +76,16 @@ public:
 
 // The settings' standard font on top of the window's own (a name the
 // system lacks is substituted by Qt).
-QFont StdFont(const TFontSpec &spec, QFont font)
+QFont StdFont(const TFontSpec &wanted, QFont font)
 {
-  if (!spec.Name.isEmpty())
-    font.setFamily(spec.Name);
-  if (spec.Size > 0)
-    font.setPointSize(spec.Size);
-  font.setBold(spec.Style.testFlag(fsBold));
-  font.setItalic(spec.Style.testFlag(fsItalic));
-  font.setUnderline(spec.Style.testFlag(fsUnderline));
-  font.setStrikeOut(spec.Style.testFlag(fsStrikeOut));
+  if (!wanted.Name.isEmpty())
+    font.setFamily(wanted.Name);
+  if (wanted.Size > 0)
+    font.setPointSize(wanted.Size);
+  font.setBold(wanted.Style.testFlag(fsBold));
+  font.setItalic(wanted.Style.testFlag(fsItalic));
+  font.setUnderline(wanted.Style.testFlag(fsUnderline));
+  font.setStrikeOut(wanted.Style.testFlag(fsStrikeOut));
   return font;
 }
 

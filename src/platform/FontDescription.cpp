@@ -1,4 +1,4 @@
-#include "platform/FontSpec.h"
+#include "platform/FontDescription.h"
 
 #include <QStringList>
 
