@@ -2,47 +2,12 @@
 // Helpers of the catalogue tests: the annotated hex notation of the byte
 // fixtures, and a complete text picture of a device list, so that two lists
 // compare in one assertion and a failure shows where they differ.
+#include "HexNotation.h"
 #include "QtPrinters.h"
 #include "catalogue/ConfigDevices.h"
 
 #include <QFile>
 #include <QStringList>
-
-// Hex byte pairs; "text" for 8-bit text, u"text" for UTF-16LE text; '#'
-// starts a comment that runs to the end of the line.
-inline QByteArray ParseHexNotation(const QByteArray &source)
-{
-  QByteArray bytes;
-  qsizetype i = 0;
-  auto quoted = [&](bool wide) {
-    ++i;
-    while (i < source.size() && source[i] != '"') {
-      bytes.append(source[i]);
-      if (wide)
-        bytes.append('\0');
-      ++i;
-    }
-    ++i;
-  };
-  while (i < source.size()) {
-    const char c = source[i];
-    if (c == '#') {
-      while (i < source.size() && source[i] != '\n')
-        ++i;
-    } else if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
-      ++i;
-    } else if (c == 'u' && i + 1 < source.size() && source[i + 1] == '"') {
-      ++i;
-      quoted(true);
-    } else if (c == '"') {
-      quoted(false);
-    } else {
-      bytes.append(QByteArray::fromHex(source.mid(i, 2)));
-      i += 2;
-    }
-  }
-  return bytes;
-}
 
 inline QByteArray HexFixture(const char *name)
 {

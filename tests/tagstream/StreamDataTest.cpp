@@ -1,3 +1,4 @@
+#include "HexNotation.h"
 #include "TagStreamBytes.h"
 #include "tagstream/BelBinaryError.h"
 #include "tagstream/BelBinaryFloat.h"
@@ -11,46 +12,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-// Reads the annotated hex notation of the fixtures: hex byte pairs,
-// "text" for 8-bit text, u"text" for UTF-16LE text, '#' comments.
-static QByteArray ParseHexFixture(const QByteArray &source) {
-  QByteArray bytes;
-  qsizetype i = 0;
-  auto quoted = [&](bool wide) {
-    ++i; // opening quote
-    while (i < source.size() && source[i] != '"') {
-      bytes.append(source[i]);
-      if (wide)
-        bytes.append('\0');
-      ++i;
-    }
-    ++i; // closing quote
-  };
-  while (i < source.size()) {
-    const char c = source[i];
-    if (c == '#') {
-      while (i < source.size() && source[i] != '\n')
-        ++i;
-    } else if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
-      ++i;
-    } else if (c == 'u' && i + 1 < source.size() && source[i + 1] == '"') {
-      ++i;
-      quoted(true);
-    } else if (c == '"') {
-      quoted(false);
-    } else {
-      bytes.append(QByteArray::fromHex(source.mid(i, 2)));
-      i += 2;
-    }
-  }
-  return bytes;
-}
 
 static QByteArray Fixture(const char *name) {
   QFile file(QStringLiteral(ZEMO_TEST_DATA_DIR "/tagstream/") + name);
   if (!file.open(QIODevice::ReadOnly))
     return {};
-  return ParseHexFixture(file.readAll());
+  return ParseHexNotation(file.readAll());
 }
 
 // A file holding one root tag with the given attribute records.
