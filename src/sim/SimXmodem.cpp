@@ -33,6 +33,7 @@ void TSimXmodem::startReceive()
   m_received.clear();
   m_expected = 1;
   m_started = false;
+  m_blocksTaken = 0;
   m_attempts = 1;
   m_canRun = 0;
   emit output("C");
@@ -169,6 +170,10 @@ void TSimXmodem::receiveBytes(const QByteArray &bytes)
       m_started = true;
       m_received.append(data);
       ++m_expected;
+      if (++m_blocksTaken == m_loseAck) {
+        m_loseAck = 0;
+        continue;
+      }
       sendAnswer(ACK);
     } else if (number == static_cast<quint8>(m_expected - 1) && m_started) {
       sendAnswer(ACK); // our ACK was lost; the repeat is not stored twice

@@ -35,6 +35,9 @@ public:
   // controller cancels the transfer. 0 switches a fault off.
   void setCorruptBlockOnce(int block) { m_corruptBlock = block; }
   void setCancelAfterBlocks(int blocks) { m_cancelAfter = blocks; }
+  // While receiving: the acknowledgement of this block (from 1) is lost on the
+  // line once; the block itself is kept, so the PC's repeat is a duplicate.
+  void setLoseAckOnce(int block) { m_loseAck = block; }
 
   static quint16 crc16(const QByteArray &data);
 
@@ -64,6 +67,8 @@ private:
   QByteArray m_received;
   quint8 m_expected = 1;
   bool m_started = false;
+  int m_loseAck = 0;
+  int m_blocksTaken = 0;
   // Sending.
   QByteArray m_image;
   int m_next = 0;      // index of the block on the line

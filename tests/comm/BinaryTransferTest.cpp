@@ -116,6 +116,18 @@ TEST_F(BinaryTransfer, DamagedBlockIsRepeated)
   EXPECT_TRUE(Prompts.Messages.isEmpty()) << Prompts.Messages.join('|').toStdString();
 }
 
+TEST_F(BinaryTransfer, LostAcknowledgementGivesADuplicateThatIsNotStoredTwice)
+{
+  ASSERT_TRUE(OpenAndConnect());
+  const QByteArray image = PlcImage(16384, "\x8F\xB3");
+  const QString path = PathOf("lost-ack.qxf");
+  Write(path, image);
+  Sim->transfer()->xmodem().setLoseAckOnce(5);
+  ASSERT_TRUE(Engine->TransmitPLCBinary(path));
+  EXPECT_EQ(Sim->transfer()->plcImage(), image);
+  ExpectLinkRestored();
+}
+
 TEST_F(BinaryTransfer, FailedReceiveKeepsTheUsersFile)
 {
   ASSERT_TRUE(OpenAndConnect());
