@@ -40,7 +40,7 @@ bool ParseSimFaultSpec(const QString &text, QList<TSimFaultRate> &rates, QString
   double total = 0.0;
   const QStringList items = text.split(QLatin1Char(','), Qt::SkipEmptyParts);
   if (items.isEmpty()) {
-    error = QStringLiteral("empty fault specification");
+    error = QStringLiteral("empty fault list");
     return false;
   }
   for (const QString &rawItem : items) {

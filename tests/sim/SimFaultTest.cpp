@@ -121,7 +121,7 @@ TEST(SimFaults, RandomFaultsRepeatWithTheSeed)
   EXPECT_GT(dropped, 0);
 }
 
-TEST(SimFaults, SpecificationParsing)
+TEST(SimFaults, FaultListParsing)
 {
   struct TCase {
     QString Text;
