@@ -196,6 +196,7 @@ private:
   void OnData(const QByteArray &text);
   void OnClear();
   void OnHome();
+  void AnswerArrived();
   void ConnectedWhileTerminalOff();
   void PostValue(int address, int value);
   void DeliverValue(int address, int value);

@@ -43,6 +43,14 @@ void TCommunication::HandleResponse(const TResponse &r)
   }
 }
 
+// An answer releases the next request and ends the wait for this one.
+void TCommunication::AnswerArrived()
+{
+  StartSending();
+  StopResponseTimer();
+  ConnectedWhileTerminalOff();
+}
+
 void TCommunication::ConnectedWhileTerminalOff()
 {
   if (FShuttingDown)
@@ -59,9 +67,7 @@ void TCommunication::OnAcknowledgement(const QByteArray &text)
   if (text.size() >= 2 && text[1] == 'M') {
     if (FCurrentPeriodic && FCurrentPeriodic->Count == 0)
       SetTerminalActive(true);
-    StartSending();
-    StopResponseTimer();
-    ConnectedWhileTerminalOff();
+    AnswerArrived();
     return;
   }
   if (!FCurrentWrite || text.left(4) != ExpectedAck(*FCurrentWrite).left(4)) {
@@ -70,9 +76,7 @@ void TCommunication::OnAcknowledgement(const QByteArray &text)
     emit ResponseRejected();
     return;
   }
-  StartSending();
-  StopResponseTimer();
-  ConnectedWhileTerminalOff();
+  AnswerArrived();
   // While a reset is under way the restarted controller's screen clear ends it;
   // the acknowledgement of the reset word must not end it early.
   if (FState != csReset)
@@ -132,9 +136,7 @@ void TCommunication::OnNormal(const QByteArray &text, bool enhanced)
     emit ResponseRejected();
     return;
   }
-  StartSending();
-  StopResponseTimer();
-  ConnectedWhileTerminalOff();
+  AnswerArrived();
   if (!CheckSumOK(text)) {
     FileLog(QStringLiteral("DPNormal FAILED CheckSumOK"), PrintableFrame(text));
     ++FErrChecksum;
