@@ -19,9 +19,10 @@ TCliSession::TCliSession(const TOptions &options) : FOptions(options), FPaths(To
   FParams->SetCOMPortName(options.Port);
   FParams->SetLog(false);
   FPrompts.SetQuiet(true);
-  FEngine = std::make_unique<TCommunication>(*FParams, FPrompts, options.Timings);
+  FSession = std::make_unique<TLinkSession>(*FParams, FPrompts, options.Timings);
+  FEngine = &FSession->Engine();
   FEngine->SetValueSink(this);
-  QObject::connect(FEngine.get(), &TCommunication::StateChanged, [this](TCommunicationState s) {
+  QObject::connect(FEngine, &TCommunication::StateChanged, [this](TCommunicationState s) {
     if (s == csNewDevice)
       FDetected = true;
     else if (s == csDetectNewDevice || s == csDisconnected || s == csOffline)
@@ -29,34 +30,48 @@ TCliSession::TCliSession(const TOptions &options) : FOptions(options), FPaths(To
   });
   if (options.Log) {
     FEngine->SetDebugLogging(true);
-    QObject::connect(FEngine.get(), &TCommunication::DebugLine, [](const QString &line) {
+    QObject::connect(FEngine, &TCommunication::DebugLine, [](const QString &line) {
       std::fprintf(stderr, "%s\n", qPrintable(line));
     });
   }
 }
 
-TCliSession::~TCliSession()
-{
-  // The parameter set must not reach a link that is gone.
-  if (FParameters)
-    FParameters->SetLink(nullptr);
-  FEngine.reset();
-}
+TCliSession::~TCliSession() = default;
 
 TParameters &TCliSession::UseParameters()
 {
-  if (FParameters)
-    return *FParameters;
+  if (FSession->Parameters())
+    return *FSession->Parameters();
   TParametersSetup setup;
   setup.DefaultFileName = FParams->DefaultParamFile();
   setup.FindDataFile = [this](const QString &name) { return FPaths.findDataFile(name); };
   setup.WritableDataDir = FSettingsDir.path();
-  FParameters = std::make_unique<TParameters>(setup, FEngine.get());
-  FEngine->SetValueSink(FParameters.get());
-  FParameters->SetDeviceInfo(FEngine->ZEMOInfo());
-  FEngine->SetDeviceInfoRoutedBySink(true);
-  FEngine->ZEMOInfo()->SetDeviceValues(FParameters.get());
-  return *FParameters;
+  return FSession->UseParameters(setup);
+}
+
+bool TCliSession::RunJob(TLinkJob *job, QDeadlineTimer deadline)
+{
+  QPointer<TLinkJob> watched = job;
+  bool ended = false, ok = false;
+  QString failure;
+  QObject::connect(job, &TLinkJob::Finished, job, [&](bool success, const QString &text) {
+    ended = true;
+    ok = success;
+    failure = text;
+  });
+  WaitFor([&] { return ended; }, deadline);
+  if (!ended) {
+    FError = QStringLiteral("The operation did not finish within the time-out.");
+    return false;
+  }
+  if (!ok) {
+    FError = !failure.isEmpty() ? failure : FPrompts.LastMessage();
+    if (FError.isEmpty())
+      FError = QStringLiteral("The operation did not finish.");
+    return false;
+  }
+  // Whatever the job left in the queue (the rate restored, a detection) goes out first.
+  return WaitIdle(deadline);
 }
 
 bool TCliSession::WaitFor(const std::function<bool()> &condition, QDeadlineTimer deadline)

@@ -5,6 +5,7 @@
 
 #include "ConsolePrompts.h"
 #include "comm/Communication.h"
+#include "comm/LinkSession.h"
 #include "model/ValueSink.h"
 #include "model/Parameters.h"
 #include "platform/AppParams.h"
@@ -52,9 +53,13 @@ public:
   // Gives received values to a parameter set wired as in the desktop program.
   TParameters &UseParameters();
 
+  // Waits for the job's end and then until nothing it queued is left on the
+  // line. False when the job failed (Error() says why) or the time ran out.
+  bool RunJob(TLinkJob *job, QDeadlineTimer deadline);
+
   QString Error() const { return FError; }
   void SetError(const QString &e) { FError = e; }
-  TCommunication &Engine() { return *FEngine; }
+  TCommunication &Engine() { return FSession->Engine(); }
   TConsolePrompts &Prompts() { return FPrompts; }
 
   void DeliverValue(int, int) override {}
@@ -67,8 +72,8 @@ private:
   QTemporaryDir FSettingsDir;
   std::unique_ptr<TAppParams> FParams;
   TConsolePrompts FPrompts;
-  std::unique_ptr<TCommunication> FEngine;
-  std::unique_ptr<TParameters> FParameters;
+  std::unique_ptr<TLinkSession> FSession;
+  TCommunication *FEngine = nullptr;
   bool FDetected = false;
   QString FError;
 };

@@ -76,21 +76,9 @@ int SaveEE(TCliSession &s, QDeadlineTimer deadline)
 {
   if (!s.WaitDetected(deadline))
     return Fail(ExitController, s.Error());
-  TCommunication &e = s.Engine();
-  bool completed = false;
-  QObject ctx;
-  QObject::connect(&e, &TCommunication::WriteAcknowledged, &ctx, [&](int address) {
-    if (address == 999)
-      completed = true;
-  });
   s.Prompts().ClearLastMessage();
-  e.SaveEE();
-  // Older controllers save through their menu and are done when SaveEE returns;
-  // newer ones acknowledge the completion word.
-  if (!s.Prompts().LastMessage().isEmpty())
-    return Fail(ExitController, s.Prompts().LastMessage());
-  if (e.FirmwareFrom(SaveEEWordsSince()) && !s.WaitFor([&] { return completed; }, deadline))
-    return Fail(ExitController, QStringLiteral("The controller did not confirm the EEPROM save."));
+  if (!s.RunJob(s.Engine().SaveEE(), deadline))
+    return Fail(ExitController, s.Error());
   Out(QStringLiteral("saved to EEPROM"));
   return ExitOk;
 }
@@ -99,22 +87,10 @@ int Reset(TCliSession &s, QDeadlineTimer deadline)
 {
   if (!s.WaitDetected(deadline))
     return Fail(ExitController, s.Error());
-  TCommunication &e = s.Engine();
-  bool resetting = false;
-  bool back = false;
-  QObject ctx;
-  QObject::connect(&e, &TCommunication::StateChanged, &ctx, [&](TCommunicationState st) {
-    if (st == csReset)
-      resetting = true;
-    else if (resetting && Connected(st))
-      back = true;
-  });
   s.Prompts().ClearLastMessage();
-  e.Reset();
-  if (!s.Prompts().LastMessage().isEmpty())
-    return Fail(ExitController, s.Prompts().LastMessage());
-  if (!s.WaitFor([&] { return back; }, deadline))
-    return Fail(ExitController, QStringLiteral("The controller did not come back after the reset."));
+  // The job ends once the restarted controller answers again.
+  if (!s.RunJob(s.Engine().Reset(), deadline))
+    return Fail(ExitController, s.Error());
   Out(QStringLiteral("reset done"));
   return ExitOk;
 }
@@ -126,10 +102,8 @@ int Baud(const TArgs &a, TCliSession &s, QDeadlineTimer deadline)
     return Fail(ExitUsage, "baud needs one line rate, e.g. baud 57600.");
   if (!s.WaitDetected(deadline))
     return Fail(ExitController, s.Error());
-  TCommunication &e = s.Engine();
-  e.SetBaud(rate);
-  if (!s.WaitFor([&] { return e.Baud() == rate; }, deadline))
-    return Fail(ExitController, QStringLiteral("The controller did not take the rate %1.").arg(rate));
+  if (!s.RunJob(s.Engine().ChangeBaud(rate), deadline))
+    return Fail(ExitController, s.Error());
   // Prove the new rate with a read before reporting success.
   const auto words = s.Read(3111, 1, deadline);
   if (!words)

@@ -4,11 +4,15 @@
 #include "CliSession.h"
 
 #include <QElapsedTimer>
+#include <memory>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 
 namespace {
+
+// A whole set at 9600 baud takes minutes; the time-out option covers the answers around it.
+constexpr qint64 TransferAllowanceMs = 10 * 60 * 1000;
 
 bool IsBinary(const QString &file) { return QFileInfo(file).suffix().compare(QLatin1String("qxf"), Qt::CaseInsensitive) == 0; }
 
@@ -49,20 +53,21 @@ int Transfer(const TArgs &a)
 
   QElapsedTimer clock;
   clock.start();
-  bool ok = false;
+  TLinkJob *job = nullptr;
   if (a.Command == QLatin1String("params-download"))
-    ok = IsBinary(file) ? e.ReceiveParamBinary(file) : e.LoadParamsText(file);
+    job = IsBinary(file) ? e.ReceiveParamBinary(file) : e.LoadParamsText(file);
   else if (a.Command == QLatin1String("params-upload"))
-    ok = IsBinary(file) ? e.TransmitParamBinary(file) : e.SaveParamsText(file);
+    job = IsBinary(file) ? e.TransmitParamBinary(file) : e.SaveParamsText(file);
   else if (a.Command == QLatin1String("plc-download"))
-    ok = e.ReceivePLCBinary(file);
+    job = e.ReceivePLCBinary(file);
   else
-    ok = e.TransmitPLCBinary(file);
+    job = e.TransmitPLCBinary(file);
+  // A transfer is done when the controller has confirmed its end (the EEPROM
+  // save after a text upload, the end of transfer mode after an image) and
+  // nothing it queued is left.
+  if (!session->RunJob(job, QDeadlineTimer(qint64(a.TimeoutS) * 1000 + TransferAllowanceMs)))
+    return Fail(ExitController, session->Error());
   const qint64 ms = clock.elapsed();
-  if (!ok) {
-    const QString why = session->Prompts().LastMessage();
-    return Fail(ExitController, why.isEmpty() ? QStringLiteral("The transfer did not finish.") : why);
-  }
   Out(QStringLiteral("%1 %2 in %3 ms").arg(a.Command, file).arg(ms));
   return ExitOk;
 }
@@ -97,7 +102,8 @@ int Monitor(const TArgs &a)
 
   QElapsedTimer clock;
   int rows = 0;
-  e.SetOnPeriodic([&](QObject *, const QByteArray &text) {
+  auto listener = std::make_unique<QObject>();
+  QObject::connect(&e, &TCommunication::PeriodicPacket, listener.get(), [&](const QByteArray &text) {
     if (!clock.isValid())
       clock.start();
     QStringList cells{QString::number(clock.elapsed())};
@@ -119,8 +125,9 @@ int Monitor(const TArgs &a)
     return Fail(ExitController, "The controller is busy; the stream cannot start.");
   session->WaitFor([&] { return clock.isValid() && clock.elapsed() >= qint64(seconds * 1000); },
                    QDeadlineTimer(qint64(seconds * 1000) + qint64(a.TimeoutS) * 1000));
-  // Stop the stream before leaving, so the controller is quiet for the next tool.
-  e.SetOnPeriodic({});
+  // Stop the stream before leaving, so the controller is quiet for the next
+  // tool: with nobody listening the engine asks the controller to stop.
+  listener.reset();
   session->WaitFor([&] { return e.State() != csPeriodical; }, QDeadlineTimer(2000));
   if (rows == 0)
     return Fail(ExitController, "The controller sent no periodic values.");

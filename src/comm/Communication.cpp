@@ -1,12 +1,17 @@
 #include "Communication.h"
 
+#include "jobs/BinaryTransferJobs.h"
+#include "jobs/LinkCommandJobs.h"
+#include "jobs/SaveEEJob.h"
+#include "jobs/TextTransferJobs.h"
+
 #include "model/ValueSink.h"
 #include "platform/AppParams.h"
 #include "platform/UserPrompts.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QEventLoop>
+#include <QThread>
 #include <QRegularExpression>
 
 TCommunication::TCommunication(TAppParams &params, IUserPrompts &prompts, const TLinkTimings &timings,
@@ -165,13 +170,6 @@ void TCommunication::SetState(TCommunicationState state)
   if (PortOpen())
     FLog.TraceMarker(QStringLiteral("new State: ") + name);
 
-  if (FRawInput && state != csBinaryTransmit && state != csSpecialAction && state != csShutdown
-      && state != csReset) {
-    // Whatever takes the link away (a lost port, a closed one) stops a running
-    // transfer; the transfer notices and ends without using what it got.
-    RemoveRawInput();
-    FTransferAborted = true;
-  }
 
   const TCommunicationState old = FState;
   const bool fromDown = old == csDisconnected || old == csOffline;
@@ -182,7 +180,7 @@ void TCommunication::SetState(TCommunicationState state)
   switch (state) {
   case csDisconnected:
   case csOffline:
-    StopOscilloscope();
+    emit StreamStopRequested();
     Store(state);
     if (PortOpen())
       ClearPortBuffers();
@@ -220,9 +218,7 @@ void TCommunication::SetState(TCommunicationState state)
     break;
   case csPeriodical:
     if (fromDown) {
-      Lock();
       FQueue.Push(TCommRecord::Periodic({}));
-      Unlock();
       Store(csConnected);
       detect = true;
     } else {
@@ -237,21 +233,20 @@ void TCommunication::SetState(TCommunicationState state)
     break;
   }
 
-  if (FOnStateChange)
-    FOnStateChange(this);
   emit StateChanged(notificationOnly ? state : FState);
+  if (FJob && (state == csDisconnected || state == csOffline)) {
+    // Whatever takes the link away (a lost port, a closed one, an unanswered
+    // request) reaches a running job once the link has settled in its new
+    // state; the job uses nothing it got and ends or waits for the link.
+    FJob->LinkDown();
+  }
   if (detect) {
     DetectNewZEMO();
-    NotifyViews();
+    emit DetectionStarted();
   }
 }
 
-void TCommunication::EmptyQueue()
-{
-  Lock();
-  FQueue.Clear();
-  Unlock();
-}
+void TCommunication::EmptyQueue() { FQueue.Clear(); }
 
 void TCommunication::ClearPortBuffers()
 {
@@ -315,39 +310,12 @@ void TCommunication::EnableCommunication(bool on)
 
 void TCommunication::SetTerminalActive(bool on) { FTerminalActive = on; }
 
-void TCommunication::ClearTerminal()
-{
-  if (FTerminal)
-    FTerminal->Clear();
-}
-
-void TCommunication::Sleep(int ms)
-{
-  FileLog(QStringLiteral("Sleep"), QString::number(ms));
-  QEventLoop loop;
-  QTimer done;
-  done.setSingleShot(true);
-  QTimer service;
-  connect(&done, &QTimer::timeout, &loop, &QEventLoop::quit);
-  connect(&service, &QTimer::timeout, this, [this] { ProcessCommunications(); });
-  service.start(5);
-  done.start(ms);
-  loop.exec();
-}
-
-void TCommunication::ProcessCommunications()
-{
-  if (FPort)
-    FPort->ProcessEvents();
-}
+void TCommunication::ClearTerminal() { emit TerminalCleared(); }
 
 void TCommunication::SendingQueueTick()
 {
-  if (FLockDepth > 0)
-    return; // a wait inside a queue operation is servicing events; come back later
   if (IsBusy() && FState != csFirmware)
     return;
-  Lock();
   if (FQueue.Count() > 0) {
     FileLog(QStringLiteral("Send"), QStringLiteral("%1 Items").arg(FQueue.Count()));
     FSendingQueue.stop();
@@ -363,8 +331,8 @@ void TCommunication::SendingQueueTick()
       const bool stopping = record->Count == 0;
       SetTerminalActive(stopping);
       ClearTerminal();
-      if (!stopping && FTerminal)
-        FTerminal->WriteText(QStringLiteral("Scope"));
+      if (!stopping)
+        emit TerminalText(QStringLiteral("Scope"));
       FCurrentPeriodic = std::move(record);
       break;
     }
@@ -384,7 +352,6 @@ void TCommunication::SendingQueueTick()
     }
     emit RequestSent(kind, address);
   }
-  Unlock();
 }
 
 void TCommunication::ResponseTimerExpired()
@@ -393,14 +360,6 @@ void TCommunication::ResponseTimerExpired()
   StopResponseTimer();
   SetState(csDisconnected);
   StartSending();
-  if (FCommandPending) {
-    // The EEPROM save or reset was never acknowledged. Its acknowledgement would
-    // have switched the timers back on; without them the watchdog could never
-    // bring the link back.
-    FCommandPending = false;
-    EnableTimer(true);
-    FPrompts.BusyHide();
-  }
 }
 
 void TCommunication::WatchdogTick()
@@ -423,7 +382,7 @@ void TCommunication::WatchdogTick()
     DebugLog(QStringLiteral("not LastConnected; LastConnectry := True"));
     FLastConnectry = true;
     WriteToPort(QByteArrayLiteral("1"));
-    DetectModem();
+    emit SilentLine();
     RequestFirmwareDate(*this);
   }
   FLastConnected = false;
@@ -493,7 +452,9 @@ bool TCommunication::TryOpen()
 
     if (err == TPortError::InputOutput && ioRetries < FTimings.OpenRetries) {
       ++ioRetries;
-      Sleep(FTimings.OpenRetryDelay);
+      // A device that is still settling (just plugged in, just released by
+      // another program): a short pause, not worth a round through the event loop.
+      QThread::msleep(FTimings.OpenRetryDelay);
       continue;
     }
 
@@ -561,8 +522,7 @@ bool TCommunication::OpenPort(bool open)
   EmptyQueue();
   ClearTerminal();
   if (FWorkOffline) {
-    if (FTerminal)
-      FTerminal->WriteText(QStringLiteral("Offline"));
+    emit TerminalText(QStringLiteral("Offline"));
   } else {
     FMulti.Add({3170, 3171});
     WatchdogTick();
@@ -585,9 +545,15 @@ void TCommunication::Shutdown()
   FileLog(QStringLiteral("Stop"), QStringLiteral("Stop ") + QCoreApplication::applicationVersion());
   FLog.LogRaw(QString(25, QLatin1Char('-')));
   FLog.Enable(false);
-  if (FState == csTerminal) {
+  if (FJob) {
+    // Whatever runs now cannot finish; it gives the line back and reports so.
+    FJob->LinkDown();
+  }
+  if (FState == csTerminal && PortOpen()) {
+    // The controller leaves its menu before the rate is restored; the keys
+    // must be on the wire first.
     LogoutImmediately();
-    Sleep(FTimings.ShutdownLogoutWait);
+    FPort->Flush(FTimings.ShutdownLogoutWait);
   }
   SetBaud(FParams.BaudRate());
   if (FQueue.Count() > 0 && PortOpen()) {
@@ -597,8 +563,6 @@ void TCommunication::Shutdown()
   }
   FShuttingDown = true;
   SetState(csShutdown);
-  FOnStateChange = nullptr;
-  FZEMOInfo->SetOnChange(nullptr);
   FSendingQueue.stop();
   FConnectOff.stop();
   FMultiRepeat.stop();

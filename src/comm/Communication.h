@@ -11,11 +11,13 @@
 #include "Port.h"
 #include "ResponseRecogniser.h"
 #include "Xmodem.h"
+#include "jobs/LinkJob.h"
 #include "model/Link.h"
 #include "model/ParamTypes.h"
 #include "model/ZEMOInfo.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <functional>
@@ -24,23 +26,12 @@
 class TAppParams;
 class IUserPrompts;
 class IValueSink;
-
-// What the engine needs of the terminal display of the communication window.
-class ICommTerminal {
-public:
-  virtual ~ICommTerminal() = default;
-  virtual void Feed(const QByteArray &bytes) = 0;
-  virtual void Clear() = 0;
-  virtual void WriteText(const QString &text) = 0;
-};
+class TLinkJob;
 
 class TCommunication : public QObject, public ILink {
   Q_OBJECT
 public:
   using TPortFactory = std::function<TPort *(const QString &name, QObject *parent)>;
-  using TStateHandler = std::function<void(TCommunication *)>;
-  using TPeriodicHandler = std::function<void(QObject *sender, const QByteArray &text)>;
-  using TFirmwareWizard = std::function<void()>;
 
   TCommunication(TAppParams &params, IUserPrompts &prompts, const TLinkTimings &timings = {},
                  QObject *parent = nullptr);
@@ -49,21 +40,17 @@ public:
   // --- configuration --------------------------------------------------------
   void SetPortFactory(TPortFactory factory) { FPortFactory = std::move(factory); }
   void SetValueSink(IValueSink *sink) { FValueSink = sink; }
-  void SetTerminal(ICommTerminal *terminal) { FTerminal = terminal; }
-  void SetOnStateChange(TStateHandler handler) { FOnStateChange = std::move(handler); }
-  void SetOnPeriodic(TPeriodicHandler handler) { FOnPeriodic = std::move(handler); }
   // Device-information values (model, firmware date, serial number, PLC
   // figures) go to the live ZEMOInfo. Until a value sink routes them there
   // itself (the parameter set does), the engine applies them after handing
   // each value to the sink; with this on it leaves them to the sink.
   void SetDeviceInfoRoutedBySink(bool on) { FDeviceInfoBySink = on; }
   bool DeviceInfoRoutedBySink() const { return FDeviceInfoBySink; }
-  // Offered when a controller turns out too old for the framed protocol.
-  void SetFirmwareWizard(TFirmwareWizard wizard) { FFirmwareWizard = std::move(wizard); }
   void SetLogFolder(const QString &folder) { FLog.SetFolder(folder); }
   void SetDebugLogging(bool on) { FDebug = on; }
   // The binary transfers' protocol waits (tests run them scaled).
   void SetXmodemTimings(const TXmodemTimings &timings) { FXmodemTimings = timings; }
+  const TXmodemTimings &XmodemTimings() const { return FXmodemTimings; }
   // What is known about the attached controller; owned by the engine.
   TZEMOInfo *ZEMOInfo() const { return FZEMOInfo.get(); }
   // Whether the attached controller's firmware dates from that day or later.
@@ -101,15 +88,12 @@ public:
   int MultiRepeatInterval() const { return FMultiRepeat.interval(); }
   TCommLog &Log() { return FLog; }
   TPort *Port() const { return FPort; }
+  TAppParams &Params() const { return FParams; }
 
   // --- commands -------------------------------------------------------------
   bool OpenPort(bool open);
   void SetComName(const QString &name);
   void SetState(TCommunicationState state);
-  void Lock() { ++FLockDepth; }
-  void Unlock() { if (FLockDepth > 0) --FLockDepth; }
-  void Sleep(int ms);
-  void ProcessCommunications();
   void EnableCommunication(bool on);
   void EnableTimer(bool on);
   void Shutdown();
@@ -120,9 +104,12 @@ public:
   void LogoutImmediately();
   void SetZEMOStateToDefault();
   void DetectNewZEMO();
+  // Switches the line rate (with the controller's consent while it is connected).
   void SetBaud(int rate);
-  void SaveEE();
-  void Reset();
+  // The same as a job that ends once the new rate is in force.
+  TLinkJob *ChangeBaud(int rate);
+  TLinkJob *SaveEE();
+  TLinkJob *Reset();
 
   // --- requests -------------------------------------------------------------
   void WriteIdx(int address, const QList<int> &values) override;
@@ -135,28 +122,46 @@ public:
   void ReadEnhancedIdx(std::uint8_t segment, std::uint8_t second, int address);
   void ReadMulti();
 
-  // --- whole-set transfers ------------------------------------------------------
-  // Each takes the link for itself and gives it back; each does nothing (and
-  // gives false) unless the port is open and TransferBlocked is false. File
-  // names come from the caller (the dialogs are the window's). True when the
-  // transfer ended normally; failures have been shown through the prompts.
-  //
+  // --- jobs -----------------------------------------------------------------
+  // Every exclusive operation is a job (comm/jobs): it borrows the line,
+  // reports by its signals and ends with Finished(ok, text). Each function
+  // below hands back the job, which starts on the next turn of the event loop
+  // so that the caller can connect to it first; the engine owns and deletes
+  // it. One job runs at a time; a job asked for meanwhile ends as refused.
+  TLinkJob *Launch(TLinkJob *job);
+  TLinkJob *CurrentJob() const { return FJob; }
+  bool JobRunning() const { return FJob != nullptr; }
+  // Whether a job holds the line's input right now.
+  bool TransferRunning() const { return FInputHolder != nullptr; }
+
   // Controller -> text file: the menu's parameter text ("222"). The file is
   // written only after a complete transfer.
-  bool LoadParamsText(const QString &fileName);
+  TLinkJob *LoadParamsText(const QString &fileName);
   // Text file -> controller ("333"), then the EEPROM save.
-  bool SaveParamsText(const QString &fileName);
+  TLinkJob *SaveParamsText(const QString &fileName);
   // PLC program image, file -> controller, after the file checks and questions.
-  bool TransmitPLCBinary(const QString &fileName);
+  TLinkJob *TransmitPLCBinary(const QString &fileName);
   // PLC program image, controller -> file. An existing file is replaced only
   // by a complete image of a plausible size.
-  bool ReceivePLCBinary(const QString &fileName);
+  TLinkJob *ReceivePLCBinary(const QString &fileName);
   // Parameter image (4352 bytes), file -> controller. A missing file does nothing.
-  bool TransmitParamBinary(const QString &fileName);
+  TLinkJob *TransmitParamBinary(const QString &fileName);
   // Parameter image, controller -> file, replaced as with the PLC image.
-  bool ReceiveParamBinary(const QString &fileName);
-  // Whether a transfer holds the line's input right now.
-  bool TransferRunning() const { return bool(FRawInput); }
+  TLinkJob *ReceiveParamBinary(const QString &fileName);
+
+  // --- what jobs use of the engine ---------------------------------------------
+  // Before an exclusive operation the controller leaves its menu and its stream.
+  void LeaveForExclusive();
+  void ClearPortBuffers();
+  void ClearTerminal();
+  void StopResponseTimer();
+  void StartSending();
+  // Sets the state without telling anyone (a step inside a job's sequence).
+  void StoreState(TCommunicationState state) { Store(state); }
+  TFrameOptions FrameOptions() const;
+  void ProtocolError(TXmodemError error);
+  void HoldInput(TLinkJob *job);
+  void ReleaseInput(TLinkJob *job);
 
   // Writes straight to the port, bypassing the queue (menu keys, logout).
   void WriteToPort(const QByteArray &text);
@@ -168,6 +173,8 @@ public:
   void FileLog(const QString &label, const QString &text = QString());
 
 signals:
+  // Every state taken or announced (csBaudChange, csPortChange and
+  // csModemConnected are announcements that leave the stored state as it is).
   void StateChanged(TCommunicationState state);
   void DebugLine(const QString &line);
   // Every received value, after it has been handed to the value sink.
@@ -177,14 +184,35 @@ signals:
   void WriteAcknowledged(int address);
   // A response was refused and counted in one of the error counters.
   void ResponseRejected();
+  // The error counters changed (ComErrorsText has the new figures).
+  void CountersChanged();
   // A request has left for the controller.
   void RequestSent(TCommKind kind, int address);
+  // A packet of the periodic stream, as received. While nobody listens the
+  // engine stops the stream.
+  void PeriodicPacket(const QByteArray &text);
+  // What the communication window's terminal shows: bytes from the line while
+  // the terminal is active, a clear, and the engine's own short notes.
+  void TerminalBytes(const QByteArray &bytes);
+  void TerminalCleared();
+  void TerminalText(const QString &text);
+  // A job has taken the link (its signals drive the busy display).
+  void JobStarted(TLinkJob *job);
+  // The link went down: live displays (oscilloscope, watches) stop.
+  void StreamStopRequested();
+  // A controller is being detected anew: views re-read what they show.
+  void DetectionStarted();
+  // The watchdog found the line silent: a modem driver may probe for a modem.
+  void SilentLine();
+  // The controller's firmware predates the framed protocol: offer an update.
+  void FirmwareUpdateSuggested();
 
 private:
+  friend class TTooOldProbeJob;
+  friend class TLinkJob;
+
   void StartTimers();
   void ApplyBaudIntervals(int rate);
-  void StopResponseTimer();
-  void StartSending();
 
   // Port events and recognised responses.
   void OnBytes(const QByteArray &bytes);
@@ -211,40 +239,15 @@ private:
 
   // Controller commands.
   void DetectionEnded(const QString &reason);
-  void ProbeTooOldFirmware();
-  void TypeKeys(const QByteArray &keys);
-  bool WaitForWord(const QByteArray &word, int timeoutMs);
   void ApplyDeviceValue(int address, int value);
+  void CountRejected(quint32 &counter);
 
   void Store(TCommunicationState state);
   void UpdateCaption();
   void EmptyQueue();
-  void ClearPortBuffers();
   bool TryOpen();
   void Queue(std::unique_ptr<TCommRecord> record, const QString &label);
-  TFrameOptions FrameOptions() const;
   void SetTerminalActive(bool on);
-  void ClearTerminal();
-
-  // Whole-set transfers.
-  using TRawInput = std::function<void(const QByteArray &)>;
-  void SetRawInput(TRawInput hook);
-  void RemoveRawInput();
-  bool RunUntil(const std::function<bool()> &done, int timeoutMs);
-  void LeaveForExclusive();
-  void TextLoadInput(const QByteArray &bytes);
-  void TextSaveInput(const QByteArray &bytes);
-  void SendTextLine(const QString &line);
-  bool BinaryStart(int word1, int word2);
-  void BinaryEnd();
-  bool RunSender(const QString &fileName, int word1, int word2, const QString &title);
-  bool RunReceiver(const QString &fileName, int word1, int word2, const QString &title, bool parameterImage);
-  void ProtocolError(TXmodemError error);
-
-  // Parts of the system that attach later.
-  void NotifyViews() {}
-  void StopOscilloscope() {}
-  void DetectModem() {}
 
   TAppParams &FParams;
   IUserPrompts &FPrompts;
@@ -253,10 +256,6 @@ private:
   TPort *FPort = nullptr;
   QString FComName;
   IValueSink *FValueSink = nullptr;
-  ICommTerminal *FTerminal = nullptr;
-  TStateHandler FOnStateChange;
-  TPeriodicHandler FOnPeriodic;
-  TFirmwareWizard FFirmwareWizard;
   std::unique_ptr<TZEMOInfo> FZEMOInfo;
   bool FDeviceInfoBySink = false;
 
@@ -271,15 +270,12 @@ private:
   bool FDebug = false;
   bool FShuttingDown = false;
   bool FTimersEnabled = true;
-  int FLockDepth = 0;
   int FBaud = 19200;
   // The menu the engine itself asked for while checking an unknown controller.
   bool FMenuProbe = false;
   // The too-old message has been shown for this controller; it is not repeated
   // until the link is lost or the port reopened.
   bool FTooOldReported = false;
-  // A framed EEPROM save or reset waits for the acknowledgement of its 999 write.
-  bool FCommandPending = false;
 
   TCommQueue FQueue;
   std::unique_ptr<TCommRecord> FCurrentWrite;
@@ -296,16 +292,9 @@ private:
   QTimer FSendingQueue, FConnectOff, FResponseTimer, FMultiRepeat, FDetectTimeout, FTerminalTimeout;
   TCommLog FLog;
 
-  // Whole-set transfers: the hook that takes every received byte while one
-  // runs (the recognisers and the terminal see nothing then), and its state.
-  TRawInput FRawInput;
-  bool FTransferAborted = false;
   TXmodemTimings FXmodemTimings;
-  QTimer FTransferTimeout;
-  bool FTransferDone = false;
-  bool FTransferTimedOut = false;
-  QByteArray FLineBuffer;   // the load's line, the save's collected text
-  QStringList FTextLines;   // the load's lines
-  int FLineCounter = 0;     // the save's acknowledged lines
-  QStringList FSaveLines;   // the save's file lines
+  QPointer<TLinkJob> FJob;
+  // The job that takes every received byte (the recognisers and the terminal
+  // see nothing meanwhile).
+  QPointer<TLinkJob> FInputHolder;
 };

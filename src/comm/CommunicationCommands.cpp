@@ -5,11 +5,12 @@
 #include "BaudCodes.h"
 #include "Communication.h"
 #include "ControllerCommands.h"
+#include "jobs/LinkCommandJobs.h"
+#include "jobs/SaveEEJob.h"
 #include "model/DateValue.h"
 #include "platform/AppParams.h"
 #include "platform/UserPrompts.h"
 
-#include <QDeadlineTimer>
 
 void TCommunication::Login()
 {
@@ -76,32 +77,10 @@ void TCommunication::DetectionEnded(const QString &reason)
     FTooOldReported = false;
     return;
   }
-  ProbeTooOldFirmware();
-}
-
-// The framed reads went unanswered. If the controller's menu answers a login,
-// the controller is there but its firmware predates the framed protocol.
-void TCommunication::ProbeTooOldFirmware()
-{
-  if (FTooOldReported || FShuttingDown || !PortOpen())
-    return;
-  FMenuProbe = true;
-  // The detection's remaining reads would only hold the login back.
-  StopResponseTimer();
-  SetState(csDisconnected);
-  StartSending();
-  Login();
-  Sleep(FTimings.CommandSleep);
-  if (FState == csTerminal) {
-    Logout();
-    Sleep(FTimings.CommandSleep);
-    FTooOldReported = true;
-    FPrompts.Warning(tr("Software on Device is too old, there will not be all function available!"));
-    if (FFirmwareWizard)
-      FFirmwareWizard();
-    FZEMOInfo->Clear();
-  }
-  FMenuProbe = false;
+  // The framed reads went unanswered. If the controller's menu answers a
+  // login, the controller is there but its firmware predates the framed protocol.
+  if (!FTooOldReported && !FShuttingDown && PortOpen())
+    Launch(new TTooOldProbeJob(*this));
 }
 
 bool TCommunication::FirmwareFrom(const QDate &day) const
@@ -135,138 +114,8 @@ void TCommunication::SetBaud(int rate)
   ApplyBaudIntervals(rate);
 }
 
-void TCommunication::TypeKeys(const QByteArray &keys)
-{
-  WriteToPort(keys);
-  if (FPort)
-    FPort->Flush(FTimings.WordWait);
-}
+TLinkJob *TCommunication::ChangeBaud(int rate) { return Launch(new TBaudJob(*this, rate)); }
 
-// Reads the line itself, without servicing events, until the last bytes
-// received spell `word` (letter case ignored) or the time is up.
-bool TCommunication::WaitForWord(const QByteArray &word, int timeoutMs)
-{
-  FileLog(QStringLiteral("WaitForWord"), QString::fromLatin1(word));
-  auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
-  QByteArray wanted;
-  for (char c : word)
-    wanted.append(upper(c));
-  if (wanted.isEmpty())
-    return true;
-  QByteArray tail;
-  const QDeadlineTimer deadline(timeoutMs);
-  while (PortOpen() && !deadline.hasExpired()) {
-    const QByteArray bytes = FPort->ReadBlocking(int(qMax<qint64>(1, deadline.remainingTime())));
-    FLog.TraceReceived(bytes);
-    for (char c : bytes) {
-      tail.append(upper(c));
-      if (tail.size() > wanted.size())
-        tail.remove(0, 1);
-      if (tail == wanted)
-        return true;
-    }
-  }
-  return false;
-}
+TLinkJob *TCommunication::SaveEE() { return Launch(new TSaveEEJob(*this)); }
 
-void TCommunication::SaveEE()
-{
-  if (!PortOpen() && !OpenPort(true))
-    return; // opening has told the user why
-  DebugLog(QStringLiteral("SaveEE"));
-  EnableTimer(false);
-  FPrompts.BusyStart(tr("Save to EE in ZEMO"), 0, 8);
-  FPrompts.BusyStep(0);
-  SetZEMOStateToDefault();
-  FPrompts.BusyStep(1);
-  if (FZEMOInfo->GeneratedDate() == 0) {
-    RequestFirmwareDate(*this);
-    FPrompts.BusyStep(2);
-    Sleep(FTimings.CommandSleep);
-  }
-
-  if (FirmwareFrom(SaveEEWordsSince())) {
-    if (IsBusy()) {
-      // The writes would be refused and no acknowledgement would end the save.
-      EnableTimer(true);
-      FPrompts.BusyHide();
-      return;
-    }
-    // The acknowledgements advance the busy window and end the save.
-    FCommandPending = true;
-    WriteIdx(SaveEEStartAddress, {SaveEEStartWord});
-    WriteIdx(SaveEEReadyAddress, {SaveEEReadyWord});
-    FPrompts.BusyStep(3);
-    return;
-  }
-
-  EnableCommunication(false);
-  TypeKeys(FParams.ServiceCode().toLatin1());
-  FPrompts.BusyStep(3);
-  if (!WaitForWord("ZEMO", FTimings.WordWait)) {
-    FPrompts.Warning(tr("EEPROM Login Error"));
-  } else {
-    TypeKeys(QByteArray(1, KeySave));
-    FPrompts.BusyStep(4);
-    if (!WaitForWord("EEPROM", FTimings.WordWait)) {
-      DebugLog(QStringLiteral("EEPROM WaitError"));
-      FPrompts.Warning(tr("EEPROM WaitError"));
-    } else {
-      TypeKeys(QByteArray(1, KeySave));
-      FPrompts.BusyStep(5);
-      if (!WaitForWord("EEPROM", FTimings.WordWaitLong)) {
-        DebugLog(QStringLiteral("EEPROM WaitError2"));
-        FPrompts.Warning(tr("EEPROM WaitError"));
-      } else {
-        FPrompts.BusyStep(6);
-      }
-    }
-  }
-  LogoutImmediately();
-  EnableCommunication(true);
-  SetState(csConnected);
-  FPrompts.BusyStep(7);
-  EnableTimer(true);
-  FPrompts.BusyHide();
-}
-
-void TCommunication::Reset()
-{
-  DebugLog(QStringLiteral("Reset"));
-  EnableTimer(false);
-
-  if (FirmwareFrom(ResetWordSince())) {
-    if (IsBusy()) {
-      // Refused like any request; keep the link watched.
-      EnableTimer(true);
-      return;
-    }
-    // The acknowledgement switches the timers back on; the restarted
-    // controller's screen clear then ends the reset.
-    SetState(csReset);
-    FCommandPending = true;
-    WriteIdx(SaveEEReadyAddress, {SaveEEReadyWord});
-    return;
-  }
-
-  FPrompts.BusyStart(tr("Reset ZEMO"), 0, 4);
-  FPrompts.BusyStep(1);
-  EnableCommunication(false);
-  TypeKeys(FParams.ServiceCode().toLatin1());
-  FPrompts.BusyStep(2);
-  if (!WaitForWord("ZEMO", FTimings.WordWait)) {
-    FPrompts.Warning(tr("EEPROM Login Error"));
-  } else {
-    TypeKeys(QByteArray(1, KeyReset));
-    if (WaitForWord("Reset", FTimings.WordWait)) {
-      FPrompts.BusyStep(3);
-    } else {
-      DebugLog(QStringLiteral("EEPROM WaitError"));
-      FPrompts.Warning(tr("EEPROM WaitError"));
-    }
-  }
-  SetState(csReset);
-  EnableCommunication(true);
-  EnableTimer(true);
-  FPrompts.BusyHide();
-}
+TLinkJob *TCommunication::Reset() { return Launch(new TResetJob(*this)); }

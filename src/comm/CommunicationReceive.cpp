@@ -5,18 +5,18 @@
 #include "model/ValueSink.h"
 #include "platform/UserPrompts.h"
 
+#include <QMetaMethod>
+
 void TCommunication::OnBytes(const QByteArray &bytes)
 {
   FLog.TraceReceived(bytes);
-  if (FRawInput) {
-    // A transfer owns the line: its bytes are neither shown nor taken for responses.
-    const TRawInput hook = FRawInput;
-    hook(bytes);
+  if (FInputHolder) {
+    // A job owns the line: its bytes are neither shown nor taken for responses.
+    FInputHolder->Input(bytes);
     return;
   }
   if (FTerminalActive) {
-    if (FTerminal)
-      FTerminal->Feed(bytes);
+    emit TerminalBytes(bytes);
     // Every character the terminal shows proves that something is on the line.
     FLastConnected = true;
     const bool exclusive = (FState >= csFirmware && FState <= csSpecialAction) || FState == csShutdown;
@@ -72,8 +72,7 @@ void TCommunication::OnAcknowledgement(const QByteArray &text)
   }
   if (!FCurrentWrite || text.left(4) != ExpectedAck(*FCurrentWrite).left(4)) {
     FileLog(QStringLiteral("DPAck FAILED ID"), PrintableFrame(text));
-    ++FErrHead;
-    emit ResponseRejected();
+    CountRejected(FErrHead);
     return;
   }
   AnswerArrived();
@@ -94,14 +93,6 @@ void TCommunication::OnAcknowledgement(const QByteArray &text)
     SetState(csBaudChange);
     break;
   }
-  case SaveEEStartAddress:
-    FPrompts.BusyStep(4);
-    break;
-  case SaveEEReadyAddress:
-    FCommandPending = false;
-    EnableTimer(true);
-    FPrompts.BusyHide();
-    break;
   default:
     break;
   }
@@ -115,8 +106,7 @@ void TCommunication::OnNormal(const QByteArray &text, bool enhanced)
 
   if (!FValueSink) {
     FileLog(QStringLiteral("DPNormal FAILED AllParameters"), PrintableFrame(text));
-    ++FErrNoParams;
-    emit ResponseRejected();
+    CountRejected(FErrNoParams);
     return;
   }
   // An enhanced answer carries its segment and second parameter where a normal
@@ -132,15 +122,13 @@ void TCommunication::OnNormal(const QByteArray &text, bool enhanced)
   }
   if (expected.isEmpty() || text.left(5) != expected) {
     FileLog(QStringLiteral("DPNormal FAILED ID"), PrintableFrame(text));
-    ++FErrHead;
-    emit ResponseRejected();
+    CountRejected(FErrHead);
     return;
   }
   AnswerArrived();
   if (!CheckSumOK(text)) {
     FileLog(QStringLiteral("DPNormal FAILED CheckSumOK"), PrintableFrame(text));
-    ++FErrChecksum;
-    emit ResponseRejected();
+    CountRejected(FErrChecksum);
     return;
   }
   if (!IsDetecting())
@@ -151,8 +139,7 @@ void TCommunication::OnNormal(const QByteArray &text, bool enhanced)
   if (text.size() != 4 * count + 8 || count < 0) {
     FileLog(QStringLiteral("DPNormal FAILED ExpectedSize"),
             QStringLiteral("%1 <> Datalength:%2").arg(4 * count + 8).arg(text.size()));
-    ++FErrLength;
-    emit ResponseRejected();
+    CountRejected(FErrLength);
     return;
   }
 
@@ -162,8 +149,7 @@ void TCommunication::OnNormal(const QByteArray &text, bool enhanced)
     int value = 0;
     if (!DecodeValue(text.mid(5 + 4 * i, 4), value)) {
       FileLog(QString::fromLatin1(label) + QStringLiteral(" FAILED Value"), PrintableFrame(text));
-      ++FErrLength;
-      emit ResponseRejected();
+      CountRejected(FErrLength);
       return;
     }
     words << value;
@@ -249,12 +235,10 @@ void TCommunication::ApplyDeviceValue(int address, int value)
 void TCommunication::OnPeriodic(const QByteArray &text)
 {
   FileLog(QStringLiteral("DPReceivePeriod"), PrintableFrame(text));
-  if (!FOnPeriodic) {
-    if (FState != csPeriodical) {
-      Lock();
+  if (!isSignalConnected(QMetaMethod::fromSignal(&TCommunication::PeriodicPacket))) {
+    // Nobody shows the stream: ask the controller to stop sending it.
+    if (FState != csPeriodical)
       FQueue.Push(TCommRecord::Periodic({}));
-      Unlock();
-    }
     StopResponseTimer();
     FTerminalTimeout.stop();
     return;
@@ -262,8 +246,7 @@ void TCommunication::OnPeriodic(const QByteArray &text)
   StopResponseTimer();
   if (!text.endsWith("AB") && !CheckSumOK(text)) {
     FileLog(QStringLiteral("DPPeriod FAILED CheckSumOK"), PrintableFrame(text));
-    ++FErrChecksum;
-    emit ResponseRejected();
+    CountRejected(FErrChecksum);
     return;
   }
   const int count = FCurrentPeriodic ? FCurrentPeriodic->Count : 0;
@@ -271,12 +254,11 @@ void TCommunication::OnPeriodic(const QByteArray &text)
     FTerminalTimeout.stop();
     SetState(csPeriodical);
     DebugLog(QStringLiteral("--> PER: ") + PrintableFrame(text));
-    FOnPeriodic(this, text);
+    emit PeriodicPacket(text);
   } else {
     FileLog(QStringLiteral("DPPeriod FAILED ExpectedSize"),
             QStringLiteral("%1 <> Datalength:%2").arg(4 * count + 8).arg(text.size()));
-    ++FErrLength;
-    emit ResponseRejected();
+    CountRejected(FErrLength);
   }
 }
 
@@ -341,4 +323,19 @@ void TCommunication::OnHome()
   } else if (FState != csTerminal) {
     LogoutImmediately();
   }
+}
+
+void TCommunication::CountRejected(quint32 &counter)
+{
+  ++counter;
+  emit ResponseRejected();
+  emit CountersChanged();
+}
+
+void TCommunication::HoldInput(TLinkJob *job) { FInputHolder = job; }
+
+void TCommunication::ReleaseInput(TLinkJob *job)
+{
+  if (FInputHolder == job)
+    FInputHolder = nullptr;
 }

@@ -3,10 +3,8 @@
 
 void TCommunication::Queue(std::unique_ptr<TCommRecord> record, const QString &label)
 {
-  Lock();
   FileLog(label, PrintableFrame(BuildFrame(*record, FrameOptions())));
   FQueue.Push(std::move(record));
-  Unlock();
 }
 
 void TCommunication::WriteIdx(int address, const QList<int> &values)
@@ -74,7 +72,6 @@ void TCommunication::ReadMulti()
     return;
   const int n = FMulti.Count;
   if (n > 1) {
-    Lock();
     DebugLog(QStringLiteral("CommMulti.Read ") + (FMulti.ListChanged ? QStringLiteral("NEW ") : QStringLiteral(" "))
              + QString::number(n));
     const QList<int> list = FMulti.Values();
@@ -87,7 +84,6 @@ void TCommunication::ReadMulti()
       read->SetValue(i, list[i]);
     Queue(std::move(read), QStringLiteral("CommMulti.Read"));
     FMulti.ListChanged = false;
-    Unlock();
   } else if (n == 1) {
     ReadIdx(FMulti.Value(0), 1);
   }

@@ -3,6 +3,8 @@
 // with the real values; tests hand the engine a scaled copy so protocol
 // sequences play out quickly without changing their order.
 
+#include <initializer_list>
+
 struct TLinkTimings {
   // Timer intervals: at start, after a change to 9600 baud, after a change to any other rate.
   int SendInitial = 50, Send9600 = 200, SendOther = 10;

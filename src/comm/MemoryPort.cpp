@@ -51,27 +51,10 @@ void TMemoryPort::FromPeer(const QByteArray &bytes)
 void TMemoryPort::Deliver()
 {
   FDeliveryQueued = false;
-  if (FPending.isEmpty() || !FOpen || FBlocking)
+  if (FPending.isEmpty() || !FOpen)
     return;
   const QByteArray bytes = FPending;
   FPending.clear();
   emit BytesReceived(bytes);
 }
 
-void TMemoryPort::ProcessEvents() { Deliver(); }
-
-QByteArray TMemoryPort::ReadBlocking(int timeoutMs)
-{
-  // The peer lives on this thread, so let it run while we wait.
-  const QDeadlineTimer deadline(timeoutMs);
-  FBlocking = true;
-  while (FPending.isEmpty() && !deadline.hasExpired()) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    if (FPending.isEmpty())
-      QThread::msleep(1);
-  }
-  FBlocking = false;
-  const QByteArray bytes = FPending;
-  FPending.clear();
-  return bytes;
-}

@@ -19,8 +19,6 @@ public:
   void SetBaud(int baud) override { FBaud = baud; }
   int Baud() const override { return FBaud; }
   void ClearBuffers() override { FPending.clear(); }
-  void ProcessEvents() override;
-  QByteArray ReadBlocking(int timeoutMs) override;
 
   // Test hooks: make the next Open fail, see everything written.
   void FailNextOpen(TPortError error, int times = 1);
@@ -40,7 +38,6 @@ private:
   int FBaud = 19200;
   bool FOpen = false;
   bool FDeliveryQueued = false;
-  bool FBlocking = false;
   QByteArray FPending;
   QByteArray FWritten;
   TPortError FFailError = TPortError::None;

@@ -35,10 +35,6 @@ public:
   virtual void SetBaud(int baud) = 0;
   virtual int Baud() const = 0;
   virtual void ClearBuffers() = 0;
-  // Takes pending input now (used by waits that do not run the event loop).
-  virtual void ProcessEvents() = 0;
-  // Blocks until at least one byte arrives or the deadline passes.
-  virtual QByteArray ReadBlocking(int timeoutMs) = 0;
   // Waits until what was written has left (before closing or switching rate).
   virtual void Flush(int timeoutMs) { Q_UNUSED(timeoutMs); }
   virtual TModemLines ModemLines() const { return {}; }

@@ -1,7 +1,6 @@
 #include "SerialPort.h"
 
 #include <QSerialPort>
-#include <QSignalBlocker>
 
 TSerialPort::TSerialPort(const QString &name, QObject *parent)
     : TPort(parent), FName(name), FPort(new QSerialPort(this))
@@ -77,23 +76,6 @@ void TSerialPort::ClearBuffers()
   FPort->clear(QSerialPort::AllDirections);
   FPort->readAll();
   FPort->clearError();
-}
-
-void TSerialPort::ProcessEvents()
-{
-  if (FPort->isOpen())
-    FPort->waitForReadyRead(0);
-}
-
-QByteArray TSerialPort::ReadBlocking(int timeoutMs)
-{
-  if (!FPort->isOpen())
-    return {};
-  // The caller consumes these bytes itself; keep them away from BytesReceived.
-  const QSignalBlocker quiet(FPort);
-  if (FPort->bytesAvailable() == 0)
-    FPort->waitForReadyRead(timeoutMs);
-  return FPort->readAll();
 }
 
 TModemLines TSerialPort::ModemLines() const

@@ -18,8 +18,6 @@ public:
   void SetBaud(int baud) override;
   int Baud() const override { return FBaud; }
   void ClearBuffers() override;
-  void ProcessEvents() override;
-  QByteArray ReadBlocking(int timeoutMs) override;
   void Flush(int timeoutMs) override;
   TModemLines ModemLines() const override;
   void SetDtr(bool on) override;

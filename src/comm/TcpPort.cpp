@@ -1,6 +1,5 @@
 #include "TcpPort.h"
 
-#include <QSignalBlocker>
 #include <QTcpSocket>
 
 TTcpPort::TTcpPort(const QString &name, QObject *parent)
@@ -83,22 +82,6 @@ void TTcpPort::ClearBuffers()
 {
   if (IsOpen())
     FSocket->readAll();
-}
-
-void TTcpPort::ProcessEvents()
-{
-  if (IsOpen())
-    FSocket->waitForReadyRead(0);
-}
-
-QByteArray TTcpPort::ReadBlocking(int timeoutMs)
-{
-  if (!IsOpen())
-    return {};
-  const QSignalBlocker quiet(FSocket);
-  if (FSocket->bytesAvailable() == 0)
-    FSocket->waitForReadyRead(timeoutMs);
-  return FSocket->readAll();
 }
 
 void TTcpPort::Flush(int timeoutMs)

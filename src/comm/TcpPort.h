@@ -22,8 +22,6 @@ public:
   void SetBaud(int baud) override { FBaud = baud; }
   int Baud() const override { return FBaud; }
   void ClearBuffers() override;
-  void ProcessEvents() override;
-  QByteArray ReadBlocking(int timeoutMs) override;
   void Flush(int timeoutMs) override;
 
 private:

@@ -115,8 +115,7 @@ TZEMOInfo::~TZEMOInfo() = default;
 
 void TZEMOInfo::Changed()
 {
-  if (FOnChange)
-    FOnChange(this);
+  emit OnChange(this);
 }
 
 void TZEMOInfo::SetDeviceValues(const IDeviceValues *values)

@@ -6,6 +6,7 @@
 
 #include "UpdateElement.h"
 
+#include <QObject>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -114,17 +115,13 @@ private:
   bool FNode = false, FError = false, FIIst = false, FPRM = false, FFRQ = false, FRS3 = false;
 };
 
-class TZEMOInfo {
+class TZEMOInfo : public QObject {
+  Q_OBJECT
 public:
-  using TChangeHandler = std::function<void(TZEMOInfo *sender)>;
-
   TZEMOInfo();
-  ~TZEMOInfo();
-  TZEMOInfo(const TZEMOInfo &) = delete;
-  TZEMOInfo &operator=(const TZEMOInfo &) = delete;
+  ~TZEMOInfo() override;
 
-  void SetOnChange(TChangeHandler handler) { FOnChange = std::move(handler); }
-  // Raises OnChange when a handler is set.
+  // Raises OnChange.
   void Changed();
 
   // "ZEMO4/4"; writing looks the model up by name (unknown names give Unknown)
@@ -190,5 +187,8 @@ private:
   std::unique_ptr<TPLCInfo> FPLCInfo;
   std::unique_ptr<TBaseDeviceInfo> FBaseDeviceInfo;
   std::unique_ptr<TCANInfo> FCANInfo;
-  TChangeHandler FOnChange;
+
+signals:
+  // What is known about the controller changed; any number of windows listen.
+  void OnChange(TZEMOInfo *sender);
 };

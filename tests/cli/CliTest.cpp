@@ -263,6 +263,25 @@ TEST(CliTransfer, ParameterSetsAndPlcImagesRoundTrip)
   EXPECT_EQ(Bytes(plc), Bytes(plc2));
 }
 
+TEST(CliTransfer, TextUploadEndsOnlyAfterTheEepromSave)
+{
+  // A value that lives only in the working memory goes into the file; a
+  // restart drops it; the upload must make it survive the next restart.
+  TSimProcess sim;
+  ASSERT_FALSE(sim.Port().isEmpty());
+  QTemporaryDir dir;
+  auto run = [&](const QStringList &args) { return RunCli(QStringList{"--port", sim.Port()} + args, 60000); };
+  const QString file = dir.filePath("set.txt");
+  ASSERT_EQ(run({"write", "1120", "9"}).ExitCode, 0);
+  ASSERT_EQ(run({"params-download", file}).ExitCode, 0);
+  ASSERT_EQ(run({"reset"}).ExitCode, 0);
+  ASSERT_NE(run({"read", "1120"}).Out, QString("1120=9\n"));
+  const auto upload = run({"params-upload", file});
+  ASSERT_EQ(upload.ExitCode, 0) << upload.Err.toStdString();
+  ASSERT_EQ(run({"reset"}).ExitCode, 0);
+  EXPECT_EQ(run({"read", "1120"}).Out, QString("1120=9\n"));
+}
+
 TEST(CliTransfer, MonitorPrintsTheStream)
 {
   TSimProcess sim;

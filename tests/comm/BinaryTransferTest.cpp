@@ -62,7 +62,7 @@ TEST_F(BinaryTransfer, PlcImageBothWays)
   const QByteArray image = PlcImage(16384 + 512, "\x8F\xB3");
   const QString path = PathOf("send.qxf");
   Write(path, image);
-  ASSERT_TRUE(Engine->TransmitPLCBinary(path));
+  ASSERT_TRUE(Run(Engine->TransmitPLCBinary(path)));
   EXPECT_EQ(Sim->transfer()->plcImage(), image);
   EXPECT_EQ(Prompts.Messages,
             QStringList{"Project: PRESS\r\nResource: CPU1\r\nAre you shure to transfer this program to ZEMO?"});
@@ -74,7 +74,7 @@ TEST_F(BinaryTransfer, PlcImageBothWays)
   Sim->transfer()->setPlcImage(other);
   const QString back = PathOf("back.qxf");
   Prompts = TScriptedPrompts();
-  ASSERT_TRUE(Engine->ReceivePLCBinary(back));
+  ASSERT_TRUE(Run(Engine->ReceivePLCBinary(back)));
   EXPECT_EQ(Read(back), other);
   EXPECT_EQ(Prompts.BusyTitle, "Binary Transfer Receive");
   EXPECT_TRUE(Prompts.Messages.isEmpty()) << Prompts.Messages.join('|').toStdString();
@@ -87,7 +87,7 @@ TEST_F(BinaryTransfer, ParameterImageBothWays)
   const QByteArray image = Pattern(4352, 3);
   const QString path = PathOf("params.qxf");
   Write(path, image);
-  ASSERT_TRUE(Engine->TransmitParamBinary(path));
+  ASSERT_TRUE(Run(Engine->TransmitParamBinary(path)));
   EXPECT_TRUE(Port->Written().contains(ModeWrite(11, 2)));
   EXPECT_EQ(Sim->transfer()->imagesReceived(), 1u);
   // The controller took the image's words as its parameters.
@@ -98,7 +98,7 @@ TEST_F(BinaryTransfer, ParameterImageBothWays)
 
   const QString back = PathOf("params-back.qxf");
   Write(back, "an older file");
-  ASSERT_TRUE(Engine->ReceiveParamBinary(back));
+  ASSERT_TRUE(Run(Engine->ReceiveParamBinary(back)));
   EXPECT_EQ(Read(back), image);
   EXPECT_EQ(Prompts.BusyTitle, "Binary Parameter Receive");
   ExpectLinkRestored();
@@ -111,7 +111,7 @@ TEST_F(BinaryTransfer, DamagedBlockIsRepeated)
   Sim->transfer()->setPlcImage(image);
   Sim->transfer()->xmodem().setCorruptBlockOnce(3);
   const QString path = PathOf("retry.qxf");
-  ASSERT_TRUE(Engine->ReceivePLCBinary(path));
+  ASSERT_TRUE(Run(Engine->ReceivePLCBinary(path)));
   EXPECT_EQ(Read(path), image);
   EXPECT_TRUE(Prompts.Messages.isEmpty()) << Prompts.Messages.join('|').toStdString();
 }
@@ -123,7 +123,7 @@ TEST_F(BinaryTransfer, LostAcknowledgementGivesADuplicateThatIsNotStoredTwice)
   const QString path = PathOf("lost-ack.qxf");
   Write(path, image);
   Sim->transfer()->xmodem().setLoseAckOnce(5);
-  ASSERT_TRUE(Engine->TransmitPLCBinary(path));
+  ASSERT_TRUE(Run(Engine->TransmitPLCBinary(path)));
   EXPECT_EQ(Sim->transfer()->plcImage(), image);
   ExpectLinkRestored();
 }
@@ -134,7 +134,7 @@ TEST_F(BinaryTransfer, FailedReceiveKeepsTheUsersFile)
   Sim->transfer()->xmodem().setCancelAfterBlocks(5);
   const QString path = PathOf("precious.qxf");
   Write(path, "the user's own image");
-  EXPECT_FALSE(Engine->ReceivePLCBinary(path));
+  EXPECT_FALSE(Run(Engine->ReceivePLCBinary(path)));
   EXPECT_EQ(Read(path), "the user's own image");
   ASSERT_EQ(Prompts.Messages.size(), 1);
   EXPECT_TRUE(Prompts.Messages[0].startsWith("Protocol aborted:\r\n")) << Prompts.Messages[0].toStdString();
@@ -146,7 +146,7 @@ TEST_F(BinaryTransfer, FailedReceiveKeepsTheUsersFile)
   Sim->transfer()->xmodem().setCancelAfterBlocks(0);
   Sim->transfer()->setPlcImage(PlcImage(16384 + 128, "\x8F\xB3"));
   Prompts = TScriptedPrompts();
-  EXPECT_FALSE(Engine->ReceivePLCBinary(path));
+  EXPECT_FALSE(Run(Engine->ReceivePLCBinary(path)));
   EXPECT_EQ(Read(path), "the user's own image");
   EXPECT_EQ(Prompts.Messages, QStringList{"Received file has wrong filesize"});
 }
@@ -157,17 +157,44 @@ TEST_F(BinaryTransfer, MissingAcknowledgementEndsAtOnce)
   const QString path = PathOf("p.qxf");
   Write(path, Pattern(4352, 1));
   Connected = false;
-  EXPECT_FALSE(Engine->TransmitParamBinary(path));
+  // The controller comes back once the transfer has given up on it.
+  QObject ctx;
+  QObject::connect(Engine.get(), &TCommunication::StateChanged, &ctx, [this](TCommunicationState s) {
+    if (s == csConnected && Notified.contains(csBinaryTransmit))
+      Connected = true;
+  });
+  EXPECT_FALSE(Run(Engine->TransmitParamBinary(path)));
   EXPECT_TRUE(Prompts.Messages.isEmpty());
   EXPECT_FALSE(Port->Written().contains("666"));
   EXPECT_NE(Engine->State(), csBinaryTransmit);
   const qsizetype at = Notified.lastIndexOf(csBinaryTransmit);
   ASSERT_GE(at, 0);
   EXPECT_TRUE(Notified.mid(at).contains(csConnected));
-  // The end words wait in the queue behind the new detection and leave in turn
-  // (once the controller answers again).
-  Connected = true;
-  EXPECT_TRUE(WaitUntil([this] { return Port->Written().contains(ModeWrite(0, 1)); }, 5000));
+  // The job ended only after the controller had confirmed the end words, so
+  // it is not left in transfer mode.
+  EXPECT_TRUE(Port->Written().contains(ModeWrite(0, 1)));
+}
+
+TEST_F(BinaryTransfer, EndWordsLostWithTheLinkAreSentAgainOnceItIsBack)
+{
+  ASSERT_TRUE(OpenAndConnect());
+  const QString path = PathOf("p.qxf");
+  Write(path, Pattern(4352, 1));
+  // Unplugged just before the end words leave: they are lost with the link,
+  // and the controller would stay in transfer mode.
+  int sent = 0;
+  QObject ctx;
+  QObject::connect(Engine.get(), &TCommunication::RequestSent, &ctx, [&](TCommKind kind, int address) {
+    if (kind == ckWrite && address == 400 && ++sent == 1)
+      Connected = false;
+  });
+  QObject::connect(Engine.get(), &TCommunication::StateChanged, &ctx, [this](TCommunicationState s) {
+    if (s == csDisconnected && !Connected)
+      QTimer::singleShot(20, Engine.get(), [this] { Connected = true; });
+  });
+  EXPECT_TRUE(Run(Engine->TransmitParamBinary(path)));
+  EXPECT_GE(sent, 2);
+  EXPECT_EQ(Sim->transfer()->paramImage(), Pattern(4352, 1));
 }
 
 TEST_F(BinaryTransfer, FileChecksAndQuestions)
@@ -204,7 +231,7 @@ TEST_F(BinaryTransfer, FileChecksAndQuestions)
       Write(path, c.Content);
     Prompts.Answers = c.Answers;
     Port->ClearWritten();
-    const bool ok = c.Plc ? Engine->TransmitPLCBinary(path) : Engine->TransmitParamBinary(path);
+    const bool ok = c.Plc ? Run(Engine->TransmitPLCBinary(path)) : Run(Engine->TransmitParamBinary(path));
     EXPECT_EQ(ok, c.Sent);
     EXPECT_EQ(Prompts.Messages, c.Messages);
     EXPECT_EQ(Port->Written().contains("666"), c.Sent);
@@ -219,10 +246,10 @@ TEST_F(BinaryTransfer, RefusedWhileTheLinkIsClosed)
 {
   const QString path = PathOf("closed.qxf");
   Write(path, PlcImage(16384, "\x8F\xB3"));
-  EXPECT_FALSE(Engine->TransmitPLCBinary(path));
-  EXPECT_FALSE(Engine->ReceivePLCBinary(PathOf("r.qxf")));
-  EXPECT_FALSE(Engine->TransmitParamBinary(path));
-  EXPECT_FALSE(Engine->ReceiveParamBinary(PathOf("r.qxf")));
+  EXPECT_FALSE(Run(Engine->TransmitPLCBinary(path)));
+  EXPECT_FALSE(Run(Engine->ReceivePLCBinary(PathOf("r.qxf"))));
+  EXPECT_FALSE(Run(Engine->TransmitParamBinary(path)));
+  EXPECT_FALSE(Run(Engine->ReceiveParamBinary(PathOf("r.qxf"))));
   EXPECT_TRUE(Prompts.Messages.isEmpty());
   EXPECT_FALSE(QFile::exists(PathOf("r.qxf")));
 }

@@ -82,7 +82,8 @@ TEST_F(CommandsFixture, DetectionFillsTheLiveDeviceInformation)
   config.PlcDownload = At(2011, 2, 3, 4, 5, 6);
   UseSim(config);
   int changes = 0;
-  Engine->ZEMOInfo()->SetOnChange([&](TZEMOInfo *) { ++changes; });
+  QObject ctx;
+  QObject::connect(Engine->ZEMOInfo(), &TZEMOInfo::OnChange, &ctx, [&] { ++changes; });
 
   ASSERT_TRUE(Detected());
   const TZEMOInfo &info = *Engine->ZEMOInfo();
@@ -133,7 +134,8 @@ TEST_F(CommandsFixture, DeviceValuesAreAppliedOnceWhoeverRoutesThem)
     Engine->SetValueSink(&sink);
     Engine->SetDeviceInfoRoutedBySink(sinkRoutes);
     int changes = 0; // each application of the third board raises one
-    Engine->ZEMOInfo()->SetOnChange([&](TZEMOInfo *) { ++changes; });
+    QObject ctx;
+    QObject::connect(Engine->ZEMOInfo(), &TZEMOInfo::OnChange, &ctx, [&] { ++changes; });
     ASSERT_TRUE(Detected());
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(Engine->ZEMOInfo()->Series(), QString("ZEMO4"));
@@ -146,9 +148,9 @@ TEST_F(CommandsFixture, TooOldFirmwareIsReportedOnceAndTheInformationCleared)
 {
   UseSim(Firmware(QDate(2006, 6, 1)));
   int wizards = 0;
-  Engine->SetFirmwareWizard([&] { ++wizards; });
-  int timeouts = 0;
   QObject ctx;
+  QObject::connect(Engine.get(), &TCommunication::FirmwareUpdateSuggested, &ctx, [&] { ++wizards; });
+  int timeouts = 0;
   QObject::connect(Engine.get(), &TCommunication::DebugLine, &ctx, [&](const QString &line) {
     timeouts += line.contains("DetectNewDeviceTimeout");
   });
@@ -259,10 +261,10 @@ TEST_P(ResetTest, FormFollowsTheFirmwareDateAndEndsWhenTheControllerIsBack)
   ASSERT_TRUE(Detected());
   Port->ClearWritten();
   Notified.clear();
-  Engine->Reset();
-  if (GetParam().Framed)
-    EXPECT_EQ(Engine->State(), csReset);
-  ASSERT_TRUE(WaitUntil([this] { return Sim->restarts() == 1 && Notified.contains(csNewDevice); }, 5000));
+  // The job ends once the restarted controller answers again.
+  EXPECT_TRUE(Run(Engine->Reset()));
+  EXPECT_EQ(Sim->restarts(), 1u);
+  ASSERT_TRUE(WaitUntil([this] { return Notified.contains(csNewDevice); }, 5000));
   // Back through the screen clear of the restarted controller, then detected anew.
   const QList<TCommunicationState> states = StatesFrom(csReset);
   ASSERT_GE(states.size(), 3);
@@ -310,7 +312,7 @@ TEST_F(CommandsFixture, TextMenuFailuresAreReportedAndTheLinkRestored)
     Connected = !c.Unplugged;
     Prompts.Messages.clear();
 
-    c.Op == opSave ? Engine->SaveEE() : Engine->Reset();
+    EXPECT_FALSE(Run(c.Op == opSave ? Engine->SaveEE() : Engine->Reset()));
     EXPECT_EQ(Prompts.Messages, QStringList{c.Message});
     if (!c.Debug.isEmpty())
       EXPECT_FALSE(debug.filter(QRegularExpression("\\(" + c.Debug + "\\)$")).isEmpty()) << debug.join("\n").toStdString();

@@ -5,6 +5,7 @@
 #include "ScriptedPrompts.h"
 #include "TestWait.h"
 #include "comm/Communication.h"
+#include "comm/JobBusyPresenter.h"
 #include "comm/MemoryPort.h"
 #include "model/ValueSink.h"
 #include "platform/AppParams.h"
@@ -37,7 +38,7 @@ protected:
     // Tests that run several cases set the fixture up again for each.
     Connected = true;
     Notified.clear();
-    HandlerCalls = 0;
+    SecondSubscriberCalls = 0;
     Prompts = TScriptedPrompts();
     Sink.Values.clear();
     Params = std::make_unique<TAppParams>(Dir.filePath("test.ini"));
@@ -60,8 +61,10 @@ protected:
       });
       return port;
     });
-    Engine->SetOnStateChange([this](TCommunication *) { ++HandlerCalls; });
+    Busy = std::make_unique<TJobBusyPresenter>(*Engine, Prompts);
+    // Two subscribers to the same announcements: every window hears each one.
     QObject::connect(Engine.get(), &TCommunication::StateChanged, [this](TCommunicationState s) { Notified << s; });
+    QObject::connect(Engine.get(), &TCommunication::StateChanged, [this] { ++SecondSubscriberCalls; });
   }
 
   virtual TLinkTimings MakeTimings() const { return TLinkTimings().Scaled(Scale); }
@@ -75,6 +78,7 @@ protected:
 
   void TearDown() override
   {
+    Busy.reset();
     Engine.reset();
     Sim.reset();
   }
@@ -89,6 +93,19 @@ protected:
     return WaitUntil([this] { return Idle(); }, 3000);
   }
 
+  // Runs a job to its end and gives its result.
+  static bool Run(TLinkJob *job, int timeoutMs = 20000)
+  {
+    QObject ctx;
+    bool ended = false, ok = false;
+    QObject::connect(job, &TLinkJob::Finished, &ctx, [&](bool success, const QString &) {
+      ended = true;
+      ok = success;
+    });
+    WaitUntil([&] { return ended; }, timeoutMs);
+    return ended && ok;
+  }
+
   bool Idle() const
   {
     return Engine->State() == csCommunication && Engine->QueueCount() == 0 && !Engine->ResponseTimerRunning();
@@ -100,8 +117,9 @@ protected:
   TRecordingSink Sink;
   std::unique_ptr<TSimController> Sim;
   std::unique_ptr<TCommunication> Engine;
+  std::unique_ptr<TJobBusyPresenter> Busy;
   QPointer<TMemoryPort> Port;
   bool Connected = true; // false: the controller is unplugged
   QList<TCommunicationState> Notified; // every state announced, stored or not
-  int HandlerCalls = 0;
+  int SecondSubscriberCalls = 0;
 };

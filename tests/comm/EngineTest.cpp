@@ -147,17 +147,17 @@ TEST_F(EngineFixture, WatchdogNeedsTwoSilentIntervals)
 TEST_F(EngineFixture, StateChangeNotifications)
 {
   Notified.clear();
-  HandlerCalls = 0;
+  SecondSubscriberCalls = 0;
   Engine->SetState(csOffline); // already there: no call
   EXPECT_TRUE(Notified.isEmpty());
-  EXPECT_EQ(HandlerCalls, 0);
+  EXPECT_EQ(SecondSubscriberCalls, 0);
   Engine->SetState(csBaudChange); // a notification, never stored
   EXPECT_EQ(Notified, QList<TCommunicationState>{csBaudChange});
-  EXPECT_EQ(HandlerCalls, 1);
+  EXPECT_EQ(SecondSubscriberCalls, 1);
   EXPECT_EQ(Engine->State(), csOffline);
   Engine->SetState(csPortChange);
   EXPECT_EQ(Engine->State(), csOffline);
-  EXPECT_EQ(HandlerCalls, 2);
+  EXPECT_EQ(SecondSubscriberCalls, 2);
   EXPECT_EQ(Engine->Caption(), QString("Communication Offline: 19200"));
 }
 

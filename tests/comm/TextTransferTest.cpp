@@ -31,7 +31,7 @@ TEST_F(TextTransfer, LoadWritesTheControllersLinesAndTheModelReadsThem)
   // A value the factory set does not have, to see it travel.
   Sim->transfer()->setLine(1120, -4321);
   const QString path = PathOf("load.txt");
-  ASSERT_TRUE(Engine->LoadParamsText(path));
+  ASSERT_TRUE(Run(Engine->LoadParamsText(path)));
 
   const QStringList lines = FileLines(Read(path));
   ASSERT_EQ(lines.size(), TSimTransfer::LineCount);
@@ -77,7 +77,7 @@ TEST_F(TextTransfer, LoadAppliesTheLineRules)
   AnswerAfter("222", stream);
 
   const QString path = PathOf("rules.txt");
-  ASSERT_TRUE(Engine->LoadParamsText(path));
+  ASSERT_TRUE(Run(Engine->LoadParamsText(path)));
   EXPECT_EQ(FileLines(Read(path)), expected);
 }
 
@@ -88,7 +88,7 @@ TEST_F(TextTransfer, LoadTimeOutLeavesTheFileAlone)
   const QString path = PathOf("kept.txt");
   Write(path, "old\r\n");
   AnswerAfter("222", "1\r\n2\r\n"); // lines, but never the NUL
-  EXPECT_FALSE(Engine->LoadParamsText(path));
+  EXPECT_FALSE(Run(Engine->LoadParamsText(path)));
   EXPECT_EQ(Prompts.Messages, QStringList{LoadTimeout});
   EXPECT_EQ(Read(path), "old\r\n");
   EXPECT_EQ(Engine->State(), csConnected);
@@ -102,7 +102,7 @@ TEST_F(TextTransfer, LogoutKeysLeaveBeforeTheTransferKeys)
   ASSERT_TRUE(WaitUntil([this] { return Engine->State() == csTerminal; }, 3000));
   Port->ClearWritten();
   const QString path = PathOf("menu.txt");
-  ASSERT_TRUE(Engine->LoadParamsText(path));
+  ASSERT_TRUE(Run(Engine->LoadParamsText(path)));
   const QByteArray written = Port->Written();
   const qsizetype logout = written.indexOf(QByteArray(5, '\x7f'));
   ASSERT_GE(logout, 0);
@@ -116,7 +116,7 @@ TEST_F(TextTransfer, SaveSendsEveryLineOnItsStarThenSavesTheEeprom)
 {
   ASSERT_TRUE(OpenAndConnect());
   const QString path = PathOf("save.txt");
-  ASSERT_TRUE(Engine->LoadParamsText(path));
+  ASSERT_TRUE(Run(Engine->LoadParamsText(path)));
   QStringList lines = FileLines(Read(path));
   lines[0] = "333612";          // valve 0 maximum current
   lines[1120] = "  -77 ";       // user parameter 0, sent trimmed
@@ -126,7 +126,7 @@ TEST_F(TextTransfer, SaveSendsEveryLineOnItsStarThenSavesTheEeprom)
   Port->ClearWritten();
   Prompts = TScriptedPrompts();
 
-  ASSERT_TRUE(Engine->SaveParamsText(path));
+  ASSERT_TRUE(Run(Engine->SaveParamsText(path)));
   EXPECT_EQ(Sim->transfer()->uploads(), 1u);
   EXPECT_EQ(Sim->transfer()->line(0), "612");
   EXPECT_EQ(Sim->transfer()->line(1120), "-77");
@@ -153,7 +153,7 @@ TEST_F(TextTransfer, SaveEndsWithTheErrorWhenTheControllerIsSilent)
   Write(path, "333580\r\n1\r\n2\r\n");
   Connected = false;
   const quint64 saves = Sim->eepromSaves();
-  EXPECT_FALSE(Engine->SaveParamsText(path));
+  EXPECT_FALSE(Run(Engine->SaveParamsText(path)));
   EXPECT_EQ(Prompts.Messages, QStringList{SaveTimeout});
   EXPECT_EQ(Engine->State(), csConnected);
   EXPECT_EQ(Sim->eepromSaves(), saves);
@@ -167,16 +167,17 @@ TEST_F(TextTransfer, SaveSeesTheEndMarkAfterMuchText)
   Write(path, "333580\r\n");
   Connected = false;
   // More than the 255 characters kept: the mark at the end still counts.
-  AnswerAfter("580\r", QByteArray(600, 'x') + "DOWNLOAD OK");
-  EXPECT_TRUE(Engine->SaveParamsText(path));
+  // The real controller takes the EEPROM save that follows.
+  AnswerAfter("580\r", QByteArray(600, 'x') + "DOWNLOAD OK", true);
+  EXPECT_TRUE(Run(Engine->SaveParamsText(path)));
   EXPECT_TRUE(Prompts.Messages.isEmpty()) << Prompts.Messages.join('|').toStdString();
 }
 
 TEST_F(TextTransfer, RefusedWhileTheLinkIsTakenOrClosed)
 {
   const QString path = PathOf("closed.txt");
-  EXPECT_FALSE(Engine->LoadParamsText(path));
-  EXPECT_FALSE(Engine->SaveParamsText(path));
+  EXPECT_FALSE(Run(Engine->LoadParamsText(path)));
+  EXPECT_FALSE(Run(Engine->SaveParamsText(path)));
   EXPECT_FALSE(QFile::exists(path));
   EXPECT_TRUE(Prompts.Messages.isEmpty());
 }

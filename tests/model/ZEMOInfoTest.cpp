@@ -14,7 +14,7 @@ namespace {
 
 struct TCounter {
   int Events = 0;
-  void Attach(TZEMOInfo &info) { info.SetOnChange([this](TZEMOInfo *) { ++Events; }); }
+  void Attach(TZEMOInfo &info) { QObject::connect(&info, &TZEMOInfo::OnChange, [this](TZEMOInfo *) { ++Events; }); }
 };
 
 void SetCodes(TZEMOInfo &info, int series, int e1, int e2, int e3)

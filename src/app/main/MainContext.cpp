@@ -6,6 +6,7 @@
 #include "app/main/ProjectDocument.h"
 #include "catalogue/Configuration.h"
 #include "comm/Communication.h"
+#include "comm/LinkSession.h"
 #include "model/Parameters.h"
 
 TMainContext::TMainContext(TAppContext &app, const TMainContextOptions &options)
@@ -17,20 +18,21 @@ TMainContext::TMainContext(TAppContext &app, const TMainContextOptions &options)
   FUsedPrompts = options.Prompts ? options.Prompts : FPrompts.get();
   FConfiguration = std::make_unique<TConfiguration>(FApp.Paths());
 
-  FCommunication = std::make_unique<TCommunication>(Params(), *FUsedPrompts, options.Timings);
-  FCommunication->SetLogFolder(FApp.Paths().userDataDir());
+  FSession = std::make_unique<TLinkSession>(Params(), *FUsedPrompts, options.Timings);
+  TCommunication &engine = FSession->Engine();
+  engine.SetLogFolder(FApp.Paths().userDataDir());
   if (options.Demo) {
     // The engine stores the port it opens; the demo line must not become
     // the user's port for the next normal start.
     FStoredPortName = Params().COMPortName();
     FDemo = std::make_unique<TDemoLine>(options.DemoConfig);
-    FDemo->Attach(*FCommunication);
+    FDemo->Attach(engine);
   } else {
     // Ports with numbers (Windows) may be stored as a number only.
     QString port = Params().COMPortName();
     if (port.isEmpty() && Params().COMPortNumber() > 0)
       port = QStringLiteral("COM%1").arg(Params().COMPortNumber());
-    FCommunication->SetComName(port);
+    engine.SetComName(port);
   }
 
   TParametersSetup setup;
@@ -40,16 +42,9 @@ TMainContext::TMainContext(TAppContext &app, const TMainContextOptions &options)
   setup.WritableDataDir = paths.userDataDir();
   setup.Prompts = FUsedPrompts;
   setup.FirstArgument = options.FirstArgument;
-  FParameters = std::make_unique<TParameters>(setup, FCommunication.get());
+  FSession->UseParameters(setup);
 
-  // Received values go to the parameter set, which hands the device's own
-  // values on to the engine's live device information.
-  FCommunication->SetValueSink(FParameters.get());
-  FParameters->SetDeviceInfo(FCommunication->ZEMOInfo());
-  FCommunication->SetDeviceInfoRoutedBySink(true);
-  FCommunication->ZEMOInfo()->SetDeviceValues(FParameters.get());
-
-  FProject = MakeProjectDocument(*FConfiguration, *FParameters, *FUsedPrompts, Params());
+  FProject = MakeProjectDocument(*FConfiguration, Parameters(), *FUsedPrompts, Params());
 }
 
 TMainContext::~TMainContext()
@@ -57,12 +52,13 @@ TMainContext::~TMainContext()
   Shutdown();
   // The parameter set refers to the engine; the engine goes last.
   FProject.reset();
-  if (FCommunication)
-    FCommunication->SetValueSink(nullptr);
-  FParameters.reset();
-  FCommunication.reset();
+  FSession.reset();
   FDemo.reset();
 }
+
+TCommunication &TMainContext::Communication() { return FSession->Engine(); }
+
+TParameters &TMainContext::Parameters() { return *FSession->Parameters(); }
 
 void TMainContext::SetMainWindow(QWidget *window)
 {
@@ -75,7 +71,7 @@ void TMainContext::Shutdown()
   if (FShutDown)
     return;
   FShutDown = true;
-  FCommunication->Shutdown();
+  Communication().Shutdown();
   if (FDemo)
     Params().SetCOMPortName(FStoredPortName);
 }

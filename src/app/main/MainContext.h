@@ -18,6 +18,7 @@ class TCommunication;
 class TConfiguration;
 class TDemoLine;
 class TGuiPrompts;
+class TLinkSession;
 class TParameters;
 class IProjectDocument;
 class IUserPrompts;
@@ -49,8 +50,9 @@ public:
   TGuiPrompts &GuiPrompts() { return *FPrompts; }
   TBusy &Busy() { return *FBusy; }
   TConfiguration &Configuration() { return *FConfiguration; }
-  TCommunication &Communication() { return *FCommunication; }
-  TParameters &Parameters() { return *FParameters; }
+  TCommunication &Communication();
+  TParameters &Parameters();
+  TLinkSession &Session() { return *FSession; }
   // None when the build has no project model.
   IProjectDocument *Project() { return FProject.get(); }
   // Demo mode only.
@@ -69,8 +71,7 @@ private:
   std::unique_ptr<TBusy> FBusy;
   std::unique_ptr<TConfiguration> FConfiguration;
   std::unique_ptr<TDemoLine> FDemo;
-  std::unique_ptr<TCommunication> FCommunication;
-  std::unique_ptr<TParameters> FParameters;
+  std::unique_ptr<TLinkSession> FSession;
   std::unique_ptr<IProjectDocument> FProject;
   QString FStoredPortName;
   bool FShutDown = false;

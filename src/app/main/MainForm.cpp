@@ -137,8 +137,11 @@ TMainForm::TMainForm(TMainContext &context, QWidget *parent)
 
   setFont(StdFont(FContext.Params().StdFont(), font()));
 
-  FEngine.ZEMOInfo()->SetOnChange([this](TZEMOInfo *) { ZEMOInfoChange(); });
-  FEngine.SetOnStateChange([this](TCommunication *) { ComPortStateChange(); });
+  connect(FEngine.ZEMOInfo(), &TZEMOInfo::OnChange, this, [this] {
+    if (!FAssigningProjectInfo)
+      ZEMOInfoChange();
+  });
+  connect(&FEngine, &TCommunication::StateChanged, this, [this] { ComPortStateChange(); });
   if (FProject)
     FProject->SetOnSavedChange([this](bool saved) { SavedChanged(saved); });
 
@@ -169,8 +172,8 @@ TMainForm::~TMainForm()
   FClosing = true;
   disconnect(qApp, nullptr, this, nullptr);
   TCrashHandler::SetDeviceReportProvider(nullptr);
-  FEngine.SetOnStateChange(nullptr);
-  FEngine.ZEMOInfo()->SetOnChange(nullptr);
+  disconnect(&FEngine, nullptr, this, nullptr);
+  disconnect(FEngine.ZEMOInfo(), nullptr, this, nullptr);
   if (FProject)
     FProject->SetOnSavedChange(nullptr);
   if (FDesktopAlert)
@@ -1001,9 +1004,9 @@ bool TMainForm::OpenProject(const QString &fileName)
       FLastFolder = QFileInfo(fileName).absolutePath();
       // Loading a project never raises the device check.
       TZEMOInfo *live = FEngine.ZEMOInfo();
-      live->SetOnChange(nullptr);
+      FAssigningProjectInfo = true;
       live->Assign(FProject->ZEMO());
-      live->SetOnChange([this](TZEMOInfo *) { ZEMOInfoChange(); });
+      FAssigningProjectInfo = false;
       if (FConnected)
         FEngine.DetectNewZEMO();
       AddRecent(fileName);

@@ -177,5 +177,7 @@ private:
   bool FClosing = false;
   bool FParametersValid = false;
   bool FProjectActionsEnabled = false;
+  // A loaded project's controller description is being taken over: no device check.
+  bool FAssigningProjectInfo = false;
   int FVisibleAlerts = 0;
 };

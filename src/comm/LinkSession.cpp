@@ -1,0 +1,39 @@
+#include "LinkSession.h"
+
+#include "Communication.h"
+#include "JobBusyPresenter.h"
+
+TLinkSession::TLinkSession(TAppParams &params, IUserPrompts &prompts, const TLinkTimings &timings)
+    : FEngine(std::make_unique<TCommunication>(params, prompts, timings)),
+      FBusy(std::make_unique<TJobBusyPresenter>(*FEngine, prompts))
+{
+}
+
+TLinkSession::~TLinkSession()
+{
+  // The engine says goodbye to the controller while everything it may tell
+  // is still there; the parameter set must then not reach a link that is gone.
+  FEngine->Shutdown();
+  if (FParameters) {
+    FEngine->SetValueSink(nullptr);
+    FEngine->ZEMOInfo()->SetDeviceValues(nullptr);
+    FParameters->SetLink(nullptr);
+  }
+  FParameters.reset();
+  FBusy.reset();
+  FEngine.reset();
+}
+
+TZEMOInfo &TLinkSession::DeviceInfo() { return *FEngine->ZEMOInfo(); }
+
+TParameters &TLinkSession::UseParameters(const TParametersSetup &setup)
+{
+  if (FParameters)
+    return *FParameters;
+  FParameters = std::make_unique<TParameters>(setup, FEngine.get());
+  FEngine->SetValueSink(FParameters.get());
+  FParameters->SetDeviceInfo(FEngine->ZEMOInfo());
+  FEngine->SetDeviceInfoRoutedBySink(true);
+  FEngine->ZEMOInfo()->SetDeviceValues(FParameters.get());
+  return *FParameters;
+}
