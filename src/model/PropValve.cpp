@@ -5,6 +5,8 @@
 #include "model/Rounding.h"
 #include "model/UpdateElement.h"
 
+#include <QScopedValueRollback>
+
 namespace {
 
 constexpr int DitherPeriodBase = 1000; // milliseconds per second
@@ -17,6 +19,12 @@ bool Bit(int word, int channel)
 bool Known(int value)
 {
   return value != TParameters::UnknownValue;
+}
+
+// The controller word of two dither halves; unknown while either half is.
+int KnownDitherWord(int ampl, int freq)
+{
+  return Known(ampl) && Known(freq) ? TPropValve::DitherWord(ampl, freq) : TParameters::UnknownValue;
 }
 
 } // namespace
@@ -34,6 +42,59 @@ IConnectionHeader *TPropValve::ConnectionHeader() const
 TPropValve *TPropValve::Partner() const
 {
   return Parameters() != nullptr ? Parameters()->GetPropValve(PartnerChannel()) : nullptr;
+}
+
+TSecretParameter *TPropValve::SecretParameter(int secretChannel) const
+{
+  return Parameters() != nullptr ? Parameters()->GetSecretParameter(secretChannel) : nullptr;
+}
+
+// --- shared words ---------------------------------------------------------------
+
+std::function<void()> TPropValve::ReadWordFirst(TAwaitedWord word, int address)
+{
+  if (FReceiving)
+    return {};
+  return [this, word, address] {
+    FAwaited |= word;
+    Link()->ReadIdx(address, 1);
+  };
+}
+
+// Until the word arrives nothing has been written, so a further edit of it
+// is not a change during a pending write: it goes out with the word too.
+// Where it cannot be written now, the wait ends and the change is only kept.
+bool TPropValve::JoinAwaitedWord(TAwaitedWord word, TPropValve *partner)
+{
+  const unsigned awaited = FAwaited | (partner != nullptr ? partner->FAwaited : 0u);
+  if ((awaited & word) == 0 || FReceiving)
+    return false;
+  if (FBlockRead || !LinkTakesWrites()) {
+    FAwaited &= ~unsigned(word);
+    if (partner != nullptr)
+      partner->FAwaited &= ~unsigned(word);
+    return false;
+  }
+  FAwaited |= word;
+  FWritePending = true;
+  return true;
+}
+
+void TPropValve::TakeIfUnknown(int &field, int &previous, TParamTypes kind, int value)
+{
+  if (Known(field))
+    return;
+  previous = field;
+  field = value;
+  NotifyValue(kind, value);
+}
+
+bool TPropValve::WriteWholeWord(int address, int received, int combined)
+{
+  if (combined == received || !LinkTakesWrites())
+    return false;
+  WriteAndReadBack(address, combined);
+  return true;
 }
 
 // --- dither -------------------------------------------------------------------
@@ -55,30 +116,44 @@ void TPropValve::DecodeDither(int word, int &ampl, int &freq)
   freq = period == 0 ? 0 : DivRoundHalfEven(DitherPeriodBase, period);
 }
 
-// Amplitude and frequency are compared as themselves, not as the word: the
-// word cannot show every change (odd amplitudes, any amplitude while the
-// frequency is 0), and such a change must still be kept.
-//
-// The word goes out only when both halves are known: an amplitude written
-// with an unknown frequency would set the valve's period to nonsense.
 void TPropValve::SetDitherAmpl(int value)
 {
-  const int old = FS.DitherAmpl;
-  FPrevious.DitherAmpl = old;
-  WriteThrough(
-    old, value, TSameValueNotice::Never, ptDitherAmp, value, [&] { FS.DitherAmpl = value; },
-    [&] { WriteAndReadBack(ParamAddress(ptDither, Channel()), DitherWord()); },
-    Known(value) && Known(FS.DitherFreq));
+  SetDitherHalf(FS.DitherAmpl, FPrevious.DitherAmpl, ptDitherAmp, value);
 }
 
 void TPropValve::SetDitherFreq(int value)
 {
-  const int old = FS.DitherFreq;
-  FPrevious.DitherFreq = old;
+  SetDitherHalf(FS.DitherFreq, FPrevious.DitherFreq, ptDitherFreq, value);
+}
+
+// The halves are compared as the controller word. A change the word cannot
+// show (an odd amplitude, a frequency between two periods, any amplitude
+// while the frequency is 0) writes nothing but is kept, so that a later
+// change of the other half carries it into the word. A read-back that shows
+// the written value as the controller holds it (300 Hz comes back as 333)
+// ends the write like an equal one, and is announced.
+void TPropValve::SetDitherHalf(int &field, int &previous, TParamTypes kind, int value)
+{
+  const int old = field;
+  previous = old;
+  if (JoinAwaitedWord(awDither)) {
+    field = value;
+    return;
+  }
+  const bool amplitude = kind == ptDitherAmp;
+  const int oldWord = KnownDitherWord(FS.DitherAmpl, FS.DitherFreq);
+  const int newWord =
+    KnownDitherWord(amplitude ? value : FS.DitherAmpl, amplitude ? FS.DitherFreq : value);
+  if (value != old && Known(oldWord) && newWord == oldWord) {
+    field = value;
+    FWritePending = false;
+    NotifyValue(kind, value);
+    return;
+  }
+  const int address = ParamAddress(ptDither, Channel());
   WriteThrough(
-    old, value, TSameValueNotice::Never, ptDitherFreq, value, [&] { FS.DitherFreq = value; },
-    [&] { WriteAndReadBack(ParamAddress(ptDither, Channel()), DitherWord()); },
-    Known(value) && Known(FS.DitherAmpl));
+    old, value, TSameValueNotice::Never, kind, value, [&] { field = value; },
+    [&] { WriteAndReadBack(address, DitherWord()); }, Known(newWord), ReadWordFirst(awDither, address));
 }
 
 // --- plain settings -------------------------------------------------------------
@@ -126,23 +201,28 @@ void TPropValve::SetResistance(int value)
 {
   const int old = FS.Resistance;
   FPrevious.Resistance = old;
+  TPropValve *partner = Partner();
+  const auto store = [&] {
+    FS.Resistance = value;
+    const unsigned byte = unsigned(value) & 0xFFu;
+    if (Channel() % 2 == 0)
+      FS.PairWord = std::uint16_t((FS.PairWord & 0x00FFu) | (byte << 8));
+    else
+      FS.PairWord = std::uint16_t((FS.PairWord & 0xFF00u) | byte);
+    if (partner != nullptr)
+      partner->FS.PairWord = FS.PairWord;
+  };
+  if (JoinAwaitedWord(awPairWord, partner)) {
+    store();
+    return;
+  }
   // The word holds the partner's resistance too; while that is not known,
   // writing it would overwrite the partner's coil on the controller.
-  const TPropValve *partner = Partner();
   const bool complete = Known(value) && (partner == nullptr || Known(partner->FS.Resistance));
+  const int address = ParamAddress(ptR20, Channel());
   WriteThrough(
-    old, value, TSameValueNotice::Never, ptR20, value,
-    [&] {
-      FS.Resistance = value;
-      const unsigned byte = unsigned(value) & 0xFFu;
-      if (Channel() % 2 == 0)
-        FS.PairWord = std::uint16_t((FS.PairWord & 0x00FFu) | (byte << 8));
-      else
-        FS.PairWord = std::uint16_t((FS.PairWord & 0xFF00u) | byte);
-      if (TPropValve *partner = Partner())
-        partner->FS.PairWord = FS.PairWord;
-    },
-    [&] { WriteAndReadBack(ParamAddress(ptR20, Channel()), FS.PairWord); }, complete);
+    old, value, TSameValueNotice::Never, ptR20, value, store, [&] { WriteAndReadBack(address, FS.PairWord); },
+    complete, ReadWordFirst(awPairWord, address));
 }
 
 void TPropValve::SetTwinCoil(bool value)
@@ -168,20 +248,18 @@ void TPropValve::SetTwinCoil(bool value)
 
 // --- bits in secret parameters ----------------------------------------------------
 
-bool TPropValve::UpdateSecretBit(int secretChannel, bool on, bool onlyWhenDifferent)
+bool TPropValve::UpdateSecretBit(int secretChannel, bool on)
 {
-  TSecretParameter *secret = Parameters() != nullptr ? Parameters()->GetSecretParameter(secretChannel) : nullptr;
-  if (secret == nullptr)
-    return false;
-  // The word holds the other valves' bits too; while it is not known, it is
-  // left alone rather than rebuilt from nothing.
-  if (!Known(secret->Value()))
+  TSecretParameter *secret = SecretParameter(secretChannel);
+  if (secret == nullptr || !Known(secret->Value()))
     return false;
   const unsigned word = unsigned(secret->Value()) & 0xFFFFu;
   const unsigned bit = 1u << Channel();
-  if (onlyWhenDifferent && ((word & bit) != 0) == on)
-    return false;
   const unsigned updated = on ? (word | bit) : (word & ~bit);
+  // A word that holds the bit already is left alone: setting it again would
+  // end a write the parameter still waits for.
+  if (updated == word)
+    return false;
   // Kept as the signed word the controller sends back, so that the read-back
   // compares equal and the file can hold it.
   secret->SetValue(int(std::int16_t(std::uint16_t(updated))));
@@ -189,23 +267,40 @@ bool TPropValve::UpdateSecretBit(int secretChannel, bool on, bool onlyWhenDiffer
 }
 
 void TPropValve::SetSecretFlag(TParamTypes kind, bool &field, bool &previous, bool value, int secretChannel,
-                               bool onlyWhenDifferent)
+                               TAwaitedWord awaited)
 {
   const bool old = field;
   previous = old;
+  TSecretParameter *secret = SecretParameter(secretChannel);
+  // While the word is being read for some valve's bit, every valve's change
+  // goes out with it.
+  if (secret != nullptr && secret->CollectingBits() && !FReceiving && !FBlockRead && LinkTakesWrites()) {
+    field = value;
+    secret->CollectBit(Channel(), value);
+    FAwaited |= awaited;
+    FWritePending = true;
+    return;
+  }
+  FAwaited &= ~unsigned(awaited);
   bool queued = false;
-  const TSecretParameter *secret =
-    Parameters() != nullptr ? Parameters()->GetSecretParameter(secretChannel) : nullptr;
   const bool complete = secret == nullptr || Known(secret->Value());
+  std::function<void()> readFirst;
+  if (!FReceiving) {
+    readFirst = [&] {
+      secret->CollectBit(Channel(), value);
+      FAwaited |= awaited;
+      queued = true;
+    };
+  }
   // The bit goes into the secret parameter whether or not the link takes
   // writes: offline it is kept there, so that files carry the change.
   const bool stored = WriteThrough(
     old, value, TSameValueNotice::Never, kind, value ? 1 : 0,
     [&] {
       field = value;
-      queued = UpdateSecretBit(secretChannel, value, onlyWhenDifferent);
+      queued = UpdateSecretBit(secretChannel, value);
     },
-    [] {}, complete);
+    [] {}, complete, readFirst);
   // The valve waits for a read-back only when the secret parameter asked
   // for one; otherwise its next change would be kept but never written.
   if (stored && FWritePending)
@@ -214,12 +309,13 @@ void TPropValve::SetSecretFlag(TParamTypes kind, bool &field, bool &previous, bo
 
 void TPropValve::SetPWM(bool value)
 {
-  SetSecretFlag(ptPWM, FS.PWM, FPrevious.PWM, value, PWMSecretChannel, false);
+  SetSecretFlag(ptPWM, FS.PWM, FPrevious.PWM, value, PWMSecretChannel, awPWM);
 }
 
 void TPropValve::SetNormalDither(bool value)
 {
-  SetSecretFlag(ptNormalDither, FS.NormalDither, FPrevious.NormalDither, value, NormalDitherSecretChannel, true);
+  SetSecretFlag(ptNormalDither, FS.NormalDither, FPrevious.NormalDither, value, NormalDitherSecretChannel,
+                awNormalDither);
 }
 
 // --- received values ----------------------------------------------------------------
@@ -235,14 +331,15 @@ void TPropValve::SetErrorFlag(int flag, bool on)
 
 void TPropValve::ReceiveValue(const TUpdateElement &element)
 {
+  const QScopedValueRollback<bool> receiving(FReceiving, true);
   const int value = element.IntValue();
   // Words that carry one bit per valve reach every valve.
   switch (element.ParamType()) {
   case ptSecretParam:
     if (element.Channel() == PWMSecretChannel)
-      SetPWM(Bit(value, Channel()));
+      ReceiveSecretBit(PWMSecretChannel, awPWM, Bit(value, Channel()));
     else if (element.Channel() == NormalDitherSecretChannel)
-      SetNormalDither(Bit(value, Channel()));
+      ReceiveSecretBit(NormalDitherSecretChannel, awNormalDither, Bit(value, Channel()));
     return;
   case ptErrorPVRange:
     SetErrorFlag(RangeErrorFlag, Bit(value, Channel()));
@@ -259,14 +356,9 @@ void TPropValve::ReceiveValue(const TUpdateElement &element)
   if (element.Channel() != Channel())
     return;
   switch (element.ParamType()) {
-  case ptDither: {
-    int ampl = 0;
-    int freq = 0;
-    DecodeDither(value, ampl, freq);
-    SetDitherAmpl(ampl);
-    SetDitherFreq(freq);
+  case ptDither:
+    ReceiveDither(value);
     break;
-  }
   case ptDitherAmp:
     SetDitherAmpl(value);
     break;
@@ -312,6 +404,74 @@ void TPropValve::ReceiveValue(const TUpdateElement &element)
     FBlockRead = false;
 }
 
+void TPropValve::ReceiveDither(int word)
+{
+  int ampl = 0;
+  int freq = 0;
+  DecodeDither(word, ampl, freq);
+  // A block read asks for the word as the controller holds it; an edit that
+  // waited for it is given up.
+  if ((FAwaited & awDither) != 0 && !FBlockRead) {
+    FAwaited &= ~unsigned(awDither);
+    TakeIfUnknown(FS.DitherAmpl, FPrevious.DitherAmpl, ptDitherAmp, ampl);
+    TakeIfUnknown(FS.DitherFreq, FPrevious.DitherFreq, ptDitherFreq, freq);
+    FWritePending = WriteWholeWord(ParamAddress(ptDither, Channel()), word & 0xFFFF, DitherWord());
+    return;
+  }
+  FAwaited &= ~unsigned(awDither);
+  SetDitherAmpl(ampl);
+  SetDitherFreq(freq);
+}
+
+void TPropValve::ReceiveSecretBit(int secretChannel, TAwaitedWord awaited, bool bit)
+{
+  if ((FAwaited & awaited) != 0) {
+    FAwaited &= ~unsigned(awaited);
+    const TSecretParameter *secret = SecretParameter(secretChannel);
+    if (secret != nullptr) {
+      // The secret parameter has written the word with this valve's edit in
+      // it; its read-back ends the edit.
+      const bool edited = secretChannel == PWMSecretChannel ? FS.PWM : FS.NormalDither;
+      if (secret->WritePending() && Known(secret->Value()) && Bit(secret->Value(), Channel()) == edited) {
+        FWritePending = true;
+        return;
+      }
+      // Otherwise the parameter holds what counts now: the word as it came,
+      // or with the edit where the link could not take it.
+      bit = Bit(secret->Value(), Channel());
+    }
+  }
+  if (secretChannel == PWMSecretChannel)
+    SetPWM(bit);
+  else
+    SetNormalDither(bit);
+}
+
+void TPropValve::ReceiveAwaitedPairWord(std::uint16_t word, TPropValve *partner)
+{
+  const bool odd = Channel() % 2 != 0;
+  const bool waits = (FAwaited & awPairWord) != 0;
+  const bool partnerWaits = partner != nullptr && (partner->FAwaited & awPairWord) != 0;
+  FAwaited &= ~unsigned(awPairWord);
+  TakeIfUnknown(FS.Resistance, FPrevious.Resistance, ptR20, odd ? (word & 0xFF) : (word >> 8));
+  unsigned other = odd ? (word >> 8) : (word & 0xFFu);
+  if (partner != nullptr) {
+    partner->FAwaited &= ~unsigned(awPairWord);
+    partner->TakeIfUnknown(partner->FS.Resistance, partner->FPrevious.Resistance, ptR20, int(other));
+    other = unsigned(partner->FS.Resistance) & 0xFFu;
+  }
+  const unsigned own = unsigned(FS.Resistance) & 0xFFu;
+  const auto combined = std::uint16_t(odd ? ((other << 8) | own) : ((own << 8) | other));
+  FS.PairWord = combined;
+  if (partner != nullptr)
+    partner->FS.PairWord = combined;
+  const bool written = WriteWholeWord(ParamAddress(ptR20, Channel()), word, combined);
+  if (waits)
+    FWritePending = written;
+  if (partnerWaits)
+    partner->FWritePending = written;
+}
+
 void TPropValve::ReceivePairWord(TParamTypes kind, int value, TPropValve *partner)
 {
   switch (kind) {
@@ -319,6 +479,15 @@ void TPropValve::ReceivePairWord(TParamTypes kind, int value, TPropValve *partne
     if (value >= 65536)
       return;
     const auto word = std::uint16_t(value & 0xFFFF);
+    const bool awaited = ((FAwaited | (partner != nullptr ? partner->FAwaited : 0u)) & awPairWord) != 0;
+    // FBlockRead here covers the partner's block read too.
+    if (awaited && !FBlockRead) {
+      ReceiveAwaitedPairWord(word, partner);
+      return;
+    }
+    FAwaited &= ~unsigned(awPairWord);
+    if (partner != nullptr)
+      partner->FAwaited &= ~unsigned(awPairWord);
     const bool odd = Channel() % 2 != 0;
     FS.PairWord = word;
     SetResistance(odd ? (word & 0xFF) : (word >> 8));

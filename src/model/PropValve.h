@@ -7,10 +7,18 @@
 // Valves come in pairs (2k, 2k+1) that share controller words: the coil
 // resistances sit in one word (high byte: the even valve), and a twin coil
 // always spans both valves of a pair.
+//
+// An edit that goes into a shared word whose other parts are not known yet
+// (the other dither half, the partner's resistance, the other valves' bits)
+// first reads the word; the edit stays pending, and the whole word is
+// written when it arrives.
 
 #include "model/SettingConnection.h"
 
 #include <cstdint>
+#include <functional>
+
+class TSecretParameter;
 
 class TPropValve : public TSettingConnection {
 public:
@@ -95,16 +103,36 @@ public:
   void Commit();
 
 private:
+  // Shared words this valve waits for because an edit went into them.
+  enum TAwaitedWord : unsigned { awDither = 1, awPairWord = 2, awPWM = 4, awNormalDither = 8 };
+
   TPropValve *Partner() const;
+  TSecretParameter *SecretParameter(int secretChannel) const;
+  void SetDitherHalf(int &field, int &previous, TParamTypes kind, int value);
   void SetCurrent(TParamTypes kind, int &field, int &previous, int value);
   void SetLive(TParamTypes kind, int &field, int value);
-  // Sets or clears this valve's bit of a secret parameter through that
+  // Sets or clears this valve's bit of a known secret parameter through that
   // parameter's own rule; returns whether it queued a write.
-  bool UpdateSecretBit(int secretChannel, bool on, bool onlyWhenDifferent);
+  bool UpdateSecretBit(int secretChannel, bool on);
   void SetSecretFlag(TParamTypes kind, bool &field, bool &previous, bool value, int secretChannel,
-                     bool onlyWhenDifferent);
+                     TAwaitedWord awaited);
   void SetErrorFlag(int flag, bool on);
+
+  // The read that replaces the write while the word's other parts are not
+  // known; none for values that came from the controller.
+  std::function<void()> ReadWordFirst(TAwaitedWord word, int address);
+  // Whether an edit joins the wait for a word that is being read already.
+  bool JoinAwaitedWord(TAwaitedWord word, TPropValve *partner = nullptr);
+  // A part of an awaited word that is still unknown takes the controller's.
+  void TakeIfUnknown(int &field, int &previous, TParamTypes kind, int value);
+  // Writes the word with the edits in it, unless the controller holds it
+  // already; returns whether it did.
+  bool WriteWholeWord(int address, int received, int combined);
+
+  void ReceiveDither(int word);
+  void ReceiveSecretBit(int secretChannel, TAwaitedWord awaited, bool bit);
   void ReceivePairWord(TParamTypes kind, int value, TPropValve *partner);
+  void ReceiveAwaitedPairWord(std::uint16_t word, TPropValve *partner);
   void SetSecretBlockRead(bool on);
 
   TSettings FS;
@@ -115,4 +143,8 @@ private:
   int FOverridePercent = 0;
   int FSetPointActual = 0;
   int FErrorFlags = 0;
+  unsigned FAwaited = 0;
+  // A value from the controller is being applied: it is never the reason to
+  // read a word first.
+  bool FReceiving = false;
 };

@@ -5,7 +5,7 @@
 bool TSettingConnection::WriteThrough(int oldValue, int newValue, TSameValueNotice sameNotice,
                                       TParamTypes noticeKind, int noticeValue,
                                       const std::function<void()> &store, const std::function<void()> &write,
-                                      bool complete)
+                                      bool complete, const std::function<void()> &readFirst)
 {
   if (newValue == oldValue) {
     // The read-back of our own write arrives here, or nothing changed.
@@ -16,14 +16,17 @@ bool TSettingConnection::WriteThrough(int oldValue, int newValue, TSameValueNoti
     return false;
   }
   store();
-  if (FBlockRead || FWritePending || !LinkTakesWrites() || !complete) {
+  if (FBlockRead || FWritePending || !LinkTakesWrites() || (!complete && !readFirst)) {
     // Values that come from the controller (block read, a read-back that
     // differs from what was written) must never be written back.
     NotifyValue(noticeKind, noticeValue);
     FWritePending = false;
     return true;
   }
-  write();
+  if (complete)
+    write();
+  else
+    readFirst();
   FWritePending = true;
   return true;
 }

@@ -30,10 +30,14 @@ protected:
   // the notification carries noticeKind and noticeValue. Returns true when
   // the new value was stored.
   // complete false: the value goes into a word whose other parts are not
-  // known yet; it is kept and announced but not written.
+  // known yet, and writing the word would overwrite them with nonsense.
+  // Where write would run, readFirst asks the controller for the word
+  // instead; the change stays pending until the connection has written the
+  // whole word. Without readFirst (a value that came from the controller
+  // itself) the change is only kept and announced.
   bool WriteThrough(int oldValue, int newValue, TSameValueNotice sameNotice, TParamTypes noticeKind,
                     int noticeValue, const std::function<void()> &store, const std::function<void()> &write,
-                    bool complete = true);
+                    bool complete = true, const std::function<void()> &readFirst = {});
 
   // One write of value to address and a read of one word from it.
   void WriteAndReadBack(int address, int value);

@@ -4,6 +4,8 @@
 #include "model/Parameters.h"
 #include "model/UpdateElement.h"
 
+#include <cstdint>
+
 // --- TUserParameter -----------------------------------------------------------
 
 TUserParameter::TUserParameter(TConnectionContext &context, int channel)
@@ -122,9 +124,51 @@ TUserParameter *TSecretParameter::Sibling(int index) const
 
 void TSecretParameter::ReceiveValue(const TUpdateElement &element)
 {
-  if (element.ParamType() == ptSecretParam)
-    SetValue(element.IntValue());
+  if (element.ParamType() == ptSecretParam) {
+    // A block read asked for the value as the controller holds it; bits
+    // collected before it are given up.
+    if (CollectingBits() && !FBlockRead) {
+      WriteWithCollectedBits(element.IntValue());
+    } else {
+      FCollectedMask = 0;
+      FCollectedBits = 0;
+      SetValue(element.IntValue());
+    }
+  }
   Commit();
+}
+
+void TSecretParameter::CollectBit(int bit, bool on)
+{
+  if (!CollectingBits()) {
+    FCollectedMask = 0;
+    FCollectedBits = 0;
+    if (Link() == nullptr)
+      return;
+    Link()->ReadIdx(Address(), 1);
+    FWritePending = true;
+  }
+  const unsigned mask = 1u << bit;
+  FCollectedMask |= mask;
+  FCollectedBits = on ? (FCollectedBits | mask) : (FCollectedBits & ~mask);
+}
+
+void TSecretParameter::WriteWithCollectedBits(int received)
+{
+  const unsigned word = unsigned(received) & 0xFFFFu;
+  const unsigned combined = (word & ~FCollectedMask) | (FCollectedBits & FCollectedMask);
+  FCollectedMask = 0;
+  FCollectedBits = 0;
+  if (combined == word) {
+    // The controller holds these bits already: taken like a read-back.
+    SetValue(received);
+    return;
+  }
+  // Nothing was written yet, so there is no read-back to wait for: the rule
+  // writes the combined value and reads it back. Kept as the signed word the
+  // controller sends, so that the read-back compares equal.
+  FWritePending = false;
+  SetValue(int(std::int16_t(std::uint16_t(combined))));
 }
 
 void TSecretParameter::ReadAll()

@@ -75,6 +75,22 @@ public:
   void ReadAll() override;
   void WriteValue(bool single) override;
 
+  // Some values hold one bit per valve. A bit changed while the value is not
+  // known cannot be set in it: CollectBit keeps the bit and asks the
+  // controller for the value (once for all bits collected meanwhile); when
+  // the value arrives, it is written with the collected bits. The link must
+  // take writes.
+  void CollectBit(int bit, bool on);
+  // The value is on its way for collected bits. Any other setting of the
+  // value ends the wait (it clears the write-pending flag).
+  bool CollectingBits() const { return FCollectedMask != 0 && WritePending(); }
+
 protected:
   TUserParameter *Sibling(int index) const override;
+
+private:
+  void WriteWithCollectedBits(int received);
+
+  unsigned FCollectedMask = 0;
+  unsigned FCollectedBits = 0;
 };

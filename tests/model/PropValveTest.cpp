@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <vector>
+
 namespace {
 
 using TRequests = QList<TFakeLink::TRequest>;
@@ -267,28 +271,97 @@ TEST_F(PropValveTest, LiveValuesAndTheControlFlagsAreAnnounced)
   Params.SetConnectionHeaders(nullptr);
 }
 
-TEST_F(PropValveTest, SharedWordsAreNotWrittenWhileTheirOtherPartsAreUnknown)
+TEST(PropValveSharedWords, AnEditWithUnknownPartsReadsTheWordFirstAndWritesItWhole)
 {
   // Right after start every setting is unknown.
-  Valve(5)->SetResistance(12);
-  Valve(2)->SetDitherAmpl(400);
-  Valve(3)->SetPWM(true);
-  EXPECT_TRUE(Link.Requests.isEmpty());
-  EXPECT_EQ(Valve(5)->Resistance(), 12);
-  EXPECT_TRUE(Valve(3)->PWM());
-  EXPECT_EQ(Params.GetSecretParameter(40)->Value(), TParameters::UnknownValue);
-
-  // Once the other parts are known the word goes out whole.
-  Params.Dispatch(1083, 0x0606);
-  Params.Dispatch(1067, 0xC814);
-  Params.Dispatch(3040, 0x0100);
-  Link.Requests.clear();
-  Valve(5)->SetResistance(12);
-  Valve(2)->SetDitherFreq(16);
-  Valve(3)->SetPWM(true);
-  const TRequests expected = {
-    {'W', 1083, {0x060C}}, {'R', 1083, {1}}, {'W', 1067, {0xC83E}}, {'R', 1067, {1}},
-    {'W', 3040, {0x0108}}, {'R', 3040, {1}},
+  struct TCase {
+    const char *Name;
+    std::function<void(TParameters &)> Edit;
+    std::function<TSettingConnection *(TParameters &)> Waiting;
+    int Address;
+    int Controller; // the word the controller holds, as it sends it
+    int Written;    // the word that goes out: the edit within the controller's word
+    std::function<int(TParameters &)> Check;
+    int Expected;
   };
-  EXPECT_EQ(Link.Requests, expected);
+  auto valve = [](int c) { return [c](TParameters &p) -> TSettingConnection * { return p.GetPropValve(c); }; };
+  const std::vector<TCase> cases = {
+    {"dither amplitude", [](TParameters &p) { p.GetPropValve(2)->SetDitherAmpl(300); }, valve(2), 1067,
+     std::int16_t(0xC814), 0x9614, [](TParameters &p) { return p.GetPropValve(2)->DitherFreq(); }, 50},
+    {"dither frequency", [](TParameters &p) { p.GetPropValve(2)->SetDitherFreq(16); }, valve(2), 1067,
+     std::int16_t(0xC814), 0xC83E, [](TParameters &p) { return p.GetPropValve(2)->DitherAmpl(); }, 400},
+    {"resistance", [](TParameters &p) { p.GetPropValve(5)->SetResistance(12); }, valve(5), 1083, 0x0606, 0x060C,
+     [](TParameters &p) { return p.GetPropValve(4)->Resistance(); }, 6},
+    {"resistances of both valves of a pair",
+     [](TParameters &p) {
+       p.GetPropValve(5)->SetResistance(12);
+       p.GetPropValve(4)->SetResistance(20);
+     },
+     valve(4), 1083, 0x0606, 0x140C, [](TParameters &p) { return p.GetPropValve(5)->Resistance(); }, 12},
+    {"current control", [](TParameters &p) { p.GetPropValve(3)->SetPWM(true); }, valve(3), 3040, 0x0100, 0x0108,
+     [](TParameters &p) { return int(p.GetPropValve(8)->PWM()); }, 1},
+    {"current control of two valves",
+     [](TParameters &p) {
+       p.GetPropValve(3)->SetPWM(true);
+       p.GetPropValve(5)->SetPWM(true);
+     },
+     valve(5), 3040, 0x0100, 0x0128, [](TParameters &p) { return int(p.GetPropValve(3)->PWM()); }, 1},
+    {"normal dither", [](TParameters &p) { p.GetPropValve(15)->SetNormalDither(true); }, valve(15), 3043, 0x0001,
+     std::int16_t(0x8001), [](TParameters &p) { return int(p.GetPropValve(0)->NormalDither()); }, 1},
+  };
+  for (const TCase &c : cases) {
+    TCountingLink link;
+    TParameters params{{}, &link};
+    c.Edit(params);
+    EXPECT_EQ(link.Requests, (TRequests{{'R', c.Address, {1}}})) << c.Name;
+    EXPECT_TRUE(c.Waiting(params)->WritePending()) << c.Name;
+
+    link.Requests.clear();
+    params.Dispatch(c.Address, c.Controller);
+    EXPECT_EQ(link.Requests, (TRequests{{'W', c.Address, {c.Written}}, {'R', c.Address, {1}}})) << c.Name;
+    EXPECT_TRUE(c.Waiting(params)->WritePending()) << c.Name;
+    EXPECT_EQ(c.Check(params), c.Expected) << c.Name;
+
+    link.Requests.clear();
+    params.Dispatch(c.Address, std::int16_t(c.Written));
+    EXPECT_TRUE(link.Requests.isEmpty()) << c.Name;
+    EXPECT_FALSE(c.Waiting(params)->WritePending()) << c.Name;
+  }
+
+  // Offline the edit only changes the model.
+  for (const TCase &c : cases) {
+    TCountingLink link;
+    link.Offline = true;
+    TParameters params{{}, &link};
+    c.Edit(params);
+    EXPECT_TRUE(link.Requests.isEmpty()) << c.Name;
+    EXPECT_FALSE(c.Waiting(params)->WritePending()) << c.Name;
+  }
+
+  // A change of the link marks everything unknown and ends the wait; the
+  // next edit asks for the word again instead of waiting for a lost answer.
+  for (const TCase &c : cases) {
+    TCountingLink link;
+    TParameters params{{}, &link};
+    c.Edit(params);
+    params.Reset(TParameters::UnknownValue);
+    c.Edit(params);
+    EXPECT_EQ(link.Requests, (TRequests{{'R', c.Address, {1}}, {'R', c.Address, {1}}})) << c.Name;
+  }
+}
+
+TEST_F(PropValveTest, AFrequencyTheWordCannotHoldIsWrittenOnceAndReadsAsTheControllerHoldsIt)
+{
+  Connect();
+  Valve(2)->RegisterObserver(&Observer);
+  Valve(2)->SetDitherFreq(300); // a period of 3 ms: 333 Hz
+  EXPECT_EQ(Link.Requests, (TRequests{{'W', 1067, {0xC803}}, {'R', 1067, {1}}}));
+  Link.Requests.clear();
+  Params.Dispatch(1067, std::int16_t(0xC803));
+  EXPECT_TRUE(Link.Requests.isEmpty());
+  EXPECT_FALSE(Valve(2)->WritePending());
+  EXPECT_EQ(Valve(2)->DitherFreq(), 333);
+  ASSERT_FALSE(Observer.Elements(ptDitherFreq).isEmpty());
+  EXPECT_EQ(Observer.Elements(ptDitherFreq).last().Value, 333);
+  Valve(2)->UnRegisterObserver(&Observer);
 }

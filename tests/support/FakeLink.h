@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <ostream>
+
 class TFakeLink : public ILink {
 public:
   struct TRequest {
@@ -11,6 +13,14 @@ public:
     int Address;
     QList<int> Values; // written values; for reads {count}
     bool operator==(const TRequest &o) const { return Kind == o.Kind && Address == o.Address && Values == o.Values; }
+    // "W 1067 [51262]" in failure messages instead of the object's bytes.
+    friend void PrintTo(const TRequest &r, std::ostream *os)
+    {
+      *os << r.Kind << ' ' << r.Address << " [";
+      for (qsizetype i = 0; i < r.Values.size(); ++i)
+        *os << (i > 0 ? "," : "") << r.Values[i];
+      *os << ']';
+    }
   };
   QList<TRequest> Requests;
   QList<int> Multi;
