@@ -5,11 +5,11 @@
 #include "app/main/DemoLine.h"
 #include "app/main/DesktopAlert.h"
 #include "app/main/NewProjectWizard.h"
-#include "app/main/ProjectDocument.h"
 #include "app/main/ProjectPropertiesFrame.h"
 #include "app/main/StatusBar.h"
 #include "catalogue/Configuration.h"
 #include "model/Parameters.h"
+#include "project/Project.h"
 #include "sim/SimController.h"
 
 #include <QAction>
@@ -51,7 +51,6 @@ TEST_F(MainWindowFixture, ContextWiresTheLongLivedObjects)
   EXPECT_EQ(parameters.Link(), &Engine());
   EXPECT_EQ(parameters.DeviceInfo(), Engine().ZEMOInfo());
   EXPECT_TRUE(Engine().DeviceInfoRoutedBySink());
-  ASSERT_NE(Objects->Project(), nullptr);
   ASSERT_NE(Objects->Demo(), nullptr);
   EXPECT_EQ(Engine().ComName(), QStringLiteral("DEMO"));
   EXPECT_GT(Objects->Configuration().Devices().Count(), 0);
@@ -127,7 +126,7 @@ TEST_F(MainWindowFixture, ProjectActionsFollowTheProjectState)
     EXPECT_TRUE(Form->Action(name)->isEnabled()) << qPrintable(name);
   for (const char *name : {"AcFileSave", "AcFileSaveAs", "AcEditCopy", "AcWindowCascade"})
     EXPECT_FALSE(Form->Action(QLatin1String(name))->isEnabled()) << name;
-  // Commands of windows this build lacks stay off whatever the state.
+  // Commands without a window to open stay off whatever the state.
   Form->EnableProjectActions(true);
   EXPECT_TRUE(Form->Action(QStringLiteral("AcFileSaveAs"))->isEnabled());
   EXPECT_TRUE(Form->Action(QStringLiteral("AcEditCopy"))->isEnabled());
@@ -135,9 +134,9 @@ TEST_F(MainWindowFixture, ProjectActionsFollowTheProjectState)
   EXPECT_FALSE(Form->Action(QStringLiteral("AcPrint"))->isEnabled());
   // Save follows the saved flag.
   EXPECT_FALSE(Form->Action(QStringLiteral("AcFileSave"))->isEnabled());
-  Objects->Project()->MarkChanged();
+  Objects->Project().MarkChanged();
   EXPECT_TRUE(Form->Action(QStringLiteral("AcFileSave"))->isEnabled());
-  Objects->Project()->MarkSaved();
+  Objects->Project().MarkSaved();
   EXPECT_FALSE(Form->Action(QStringLiteral("AcFileSave"))->isEnabled());
 }
 
@@ -146,7 +145,7 @@ TEST_F(MainWindowFixture, NewSaveOpenRoundTripAndCaption)
   Build();
   Form->SetWizardHook([](TNewProjectWizard &wizard) { return ManualWizard(wizard, QStringLiteral("ZEMO4"), QStringLiteral("Line 1!")); });
   Form->Action(QStringLiteral("AcFileNew"))->trigger();
-  IProjectDocument &project = *Objects->Project();
+  TProject &project = Objects->Project();
   EXPECT_EQ(project.Name(), QStringLiteral("Line_1_"));
   EXPECT_EQ(project.ZEMO().Series(), QStringLiteral("ZEMO4"));
   EXPECT_TRUE(Answers.Warnings.isEmpty()) << qPrintable(Answers.Warnings.join(QLatin1Char('\n')));
@@ -192,7 +191,7 @@ TEST_F(MainWindowFixture, NewSaveOpenRoundTripAndCaption)
 TEST_F(MainWindowFixture, SaveAsProposals)
 {
   Build();
-  IProjectDocument &project = *Objects->Project();
+  TProject &project = Objects->Project();
   const QString folder = Form->LastFolder();
   EXPECT_EQ(Form->SaveAsProposal(), QDir(folder).filePath(QStringLiteral("ZEMO Project.qxv")));
   QFile(QDir(folder).filePath(QStringLiteral("ZEMO Project.qxv"))).open(QIODevice::WriteOnly);
@@ -213,11 +212,11 @@ TEST_F(MainWindowFixture, CloseQueryAnswers)
                          {TPromptButton::Yes, true, true}};
   Build();
   // Yes with the save dialog cancelled keeps the unsaved project.
-  Objects->Project()->MarkChanged();
+  Objects->Project().MarkChanged();
   Answers.Queue = {TPromptButton::Yes};
   EXPECT_FALSE(Form->CloseQuery());
   for (const TCase &c : cases) {
-    Objects->Project()->MarkChanged();
+    Objects->Project().MarkChanged();
     auto *child = Form->MdiArea()->addSubWindow(new QLabel(QStringLiteral("child")));
     child->show();
     Answers.Queue = {c.Answer};
@@ -287,21 +286,21 @@ TEST_F(MainWindowFixture, CommandLineRules)
 
   // An upper-case firmware name matches no rule: the last project is re-opened.
   App->Params().SetStartLastOpened(true);
-  Objects->Project()->SetName(QStringLiteral("changed"));
-  Objects->Project()->MarkSaved();
+  Objects->Project().SetName(QStringLiteral("changed"));
+  Objects->Project().MarkSaved();
   Form->HandleCommandLine({QStringLiteral("-bsl"), upper}, QString(), false);
-  EXPECT_EQ(Objects->Project()->Name(), QStringLiteral("Cmd"));
+  EXPECT_EQ(Objects->Project().Name(), QStringLiteral("Cmd"));
 
   // A handed-over project asks about unsaved changes first; Cancel keeps all.
-  Objects->Project()->SetName(QStringLiteral("unsaved"));
-  Objects->Project()->MarkChanged();
+  Objects->Project().SetName(QStringLiteral("unsaved"));
+  Objects->Project().MarkChanged();
   Answers.Queue = {TPromptButton::Cancel};
   Form->HandleCommandLine({project}, QString(), true);
   EXPECT_EQ(Answers.Questions.size(), 1);
-  EXPECT_EQ(Objects->Project()->Name(), QStringLiteral("unsaved"));
+  EXPECT_EQ(Objects->Project().Name(), QStringLiteral("unsaved"));
   Answers.Queue = {TPromptButton::No};
   Form->HandleCommandLine({project}, QString(), true);
-  EXPECT_EQ(Objects->Project()->Name(), QStringLiteral("Cmd"));
+  EXPECT_EQ(Objects->Project().Name(), QStringLiteral("Cmd"));
 }
 
 TEST_F(MainWindowFixture, DeviceCheckRaisesTheAlertForAnotherController)

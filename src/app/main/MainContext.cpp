@@ -3,10 +3,10 @@
 #include "app/Busy.h"
 #include "app/GuiPrompts.h"
 #include "app/main/DemoLine.h"
-#include "app/main/ProjectDocument.h"
 #include "catalogue/Configuration.h"
 #include "comm/Communication.h"
 #include "model/Parameters.h"
+#include "project/Project.h"
 
 TMainContext::TMainContext(TAppContext &app, const TMainContextOptions &options)
   : FApp(app)
@@ -49,13 +49,22 @@ TMainContext::TMainContext(TAppContext &app, const TMainContextOptions &options)
   FCommunication->SetDeviceInfoRoutedBySink(true);
   FCommunication->ZEMOInfo()->SetDeviceValues(FParameters.get());
 
-  FProject = MakeProjectDocument(*FConfiguration, *FParameters, *FUsedPrompts, Params());
+  TProjectSetup project;
+  project.Catalogue = FConfiguration.get();
+  project.Parameters = FParameters.get();
+  project.Prompts = FUsedPrompts;
+  project.Settings = &Params();
+  FProject = std::make_unique<TProject>(project);
+  // Connections find the user's names for their pins in the project.
+  FParameters->SetConnectionHeaders(FProject.get());
 }
 
 TMainContext::~TMainContext()
 {
   Shutdown();
   // The parameter set refers to the engine; the engine goes last.
+  if (FParameters)
+    FParameters->SetConnectionHeaders(nullptr);
   FProject.reset();
   if (FCommunication)
     FCommunication->SetValueSink(nullptr);

@@ -19,7 +19,7 @@ class TConfiguration;
 class TDemoLine;
 class TGuiPrompts;
 class TParameters;
-class IProjectDocument;
+class TProject;
 class IUserPrompts;
 class QWidget;
 
@@ -51,8 +51,8 @@ public:
   TConfiguration &Configuration() { return *FConfiguration; }
   TCommunication &Communication() { return *FCommunication; }
   TParameters &Parameters() { return *FParameters; }
-  // None when the build has no project model.
-  IProjectDocument *Project() { return FProject.get(); }
+  // The one project of the run: "new" clears it, "open" loads into it.
+  TProject &Project() { return *FProject; }
   // Demo mode only.
   TDemoLine *Demo() { return FDemo.get(); }
   bool IsDemo() const { return FDemo != nullptr; }
@@ -71,7 +71,7 @@ private:
   std::unique_ptr<TDemoLine> FDemo;
   std::unique_ptr<TCommunication> FCommunication;
   std::unique_ptr<TParameters> FParameters;
-  std::unique_ptr<IProjectDocument> FProject;
+  std::unique_ptr<TProject> FProject;
   QString FStoredPortName;
   bool FShutDown = false;
 };

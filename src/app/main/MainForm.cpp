@@ -7,7 +7,6 @@
 #include "app/main/DesktopAlert.h"
 #include "app/main/MainContext.h"
 #include "app/main/NewProjectWizard.h"
-#include "app/main/ProjectDocument.h"
 #include "app/main/StatusBar.h"
 #include "app/main/UserName.h"
 #include "comm/Communication.h"
@@ -17,6 +16,7 @@
 #include "platform/CommandLine.h"
 #include "platform/CrashHandler.h"
 #include "platform/UserPrompts.h"
+#include "project/Project.h"
 
 #include <QAction>
 #include <QApplication>
@@ -139,8 +139,7 @@ TMainForm::TMainForm(TMainContext &context, QWidget *parent)
 
   FEngine.ZEMOInfo()->SetOnChange([this](TZEMOInfo *) { ZEMOInfoChange(); });
   FEngine.SetOnStateChange([this](TCommunication *) { ComPortStateChange(); });
-  if (FProject)
-    FProject->SetOnSavedChange([this](bool saved) { SavedChanged(saved); });
+  FProject.SetOnSavedChanged([this](bool saved) { SavedChanged(saved); });
 
   FBackground = FContext.App().Picture(QStringLiteral("quor bg.png"));
   FLogo = FContext.App().Picture(QStringLiteral("quorlogo.png"));
@@ -171,8 +170,7 @@ TMainForm::~TMainForm()
   TCrashHandler::SetDeviceReportProvider(nullptr);
   FEngine.SetOnStateChange(nullptr);
   FEngine.ZEMOInfo()->SetOnChange(nullptr);
-  if (FProject)
-    FProject->SetOnSavedChange(nullptr);
+  FProject.SetOnSavedChanged(nullptr);
   if (FDesktopAlert)
     delete FDesktopAlert;
   if (FErrors)
@@ -259,13 +257,12 @@ void TMainForm::CreateActions()
                    << MakeAction("AcTerminalTransmitBin", QT_TR_NOOP("PLC-Binary PC -> ZEMO"))
                    << MakeAction("AcTerminalReceiveBin", QT_TR_NOOP("PLC-Binary ZEMO -> PC"));
 
-  // Commands whose windows or transfers this build does not have yet.
+  // Commands without a window of their own to open: they stay disabled
+  // whatever the project state.
   SetUnavailable({"AcProperties", "AcPrint", "AcPreview", "AcPrintPDF", "AcExportExcel", "AcViewPins",
                   "AcViewChannels", "AcViewNames", "AcViewScope", "AcViewWatches", "AcTerminalOpenControl",
                   "AcProgramTemplate", "AcToolsPinEditor", "AcToolsFirmware", "AcToolsOptions", "AcWebUpdate",
                   "AcHelpContents", "AcDial"});
-  if (!FProject)
-    SetUnavailable({"AcFileNew", "AcFileOpen", "AcFileSave", "AcFileSaveAs"});
 
   connect(Action("AcFileNew"), &QAction::triggered, this, [this] { FileNew(); });
   connect(Action("AcFileOpen"), &QAction::triggered, this, &TMainForm::FileOpen);
@@ -510,10 +507,8 @@ void TMainForm::showEvent(QShowEvent *event)
 void TMainForm::FirstShow()
 {
   EnableProjectActions(false);
-  if (FProject) {
-    const QStringList args = QCoreApplication::arguments().mid(1);
-    HandleCommandLine(FContext.IsDemo() ? QStringList() : args, QDir::currentPath(), false);
-  }
+  const QStringList args = QCoreApplication::arguments().mid(1);
+  HandleCommandLine(FContext.IsDemo() ? QStringList() : args, QDir::currentPath(), false);
   FShown = true;
   if (FContext.IsDemo() || !FEngine.ComName().isEmpty())
     FEngine.OpenPort(true);
@@ -546,14 +541,14 @@ void TMainForm::closeEvent(QCloseEvent *event)
 bool TMainForm::CloseQuery()
 {
   bool allowed = true;
-  if (FProject && !FProject->IsSaved()) {
+  if (!FProject.IsSaved()) {
     switch (Prompts().Question(tr("Projectfile not saved. Save now?"),
                                {TPromptButton::Yes, TPromptButton::No, TPromptButton::Cancel}, TPromptKind::Warning)) {
     case TPromptButton::Yes:
       FileSave();
       // A save that did not happen (dialog cancelled, file refused) must not
       // let the unsaved project go.
-      allowed = FProject->IsSaved();
+      allowed = FProject.IsSaved();
       break;
     case TPromptButton::No:
       break;
@@ -585,14 +580,12 @@ void TMainForm::CloseChildWindows()
 void TMainForm::UpdateCaption()
 {
   QString caption = MainTitle();
-  if (FProject) {
-    if (!FProject->Name().isEmpty())
-      caption += QStringLiteral(" - ") + FProject->Name();
-    if (!FProject->FileName().isEmpty())
-      caption += QStringLiteral(" - [") + QFileInfo(FProject->FileName()).fileName() + QLatin1Char(']');
-    if (FProject->IsReadOnly())
-      caption += tr(" (write protected) ");
-  }
+  if (!FProject.Name().isEmpty())
+    caption += QStringLiteral(" - ") + FProject.Name();
+  if (!FProject.Filename().isEmpty())
+    caption += QStringLiteral(" - [") + QFileInfo(FProject.Filename()).fileName() + QLatin1Char(']');
+  if (FProject.IsReadOnly())
+    caption += tr(" (write protected) ");
   QApplication::setApplicationDisplayName(QString());
   setWindowTitle(caption);
   NeverTranslate(this);
@@ -727,13 +720,11 @@ void TMainForm::ZEMOInfoChange()
     FDeviceChangedBeforeShown = true;
     return;
   }
-  if (!FProject)
-    return;
   const TZEMOInfo &live = *FEngine.ZEMOInfo();
   // Nothing known yet about the attached controller: nothing to compare.
   if (live.SeriesCode() == bdUnknown)
     return;
-  if (FProject->ZEMO().Series() == live.Series() && FProject->ZEMO().Extensions() == live.Extensions())
+  if (FProject.ZEMO().Series() == live.Series() && FProject.ZEMO().Extensions() == live.Extensions())
     return;
   ShowDesktopAlert();
 }
@@ -868,8 +859,7 @@ void TMainForm::EnableProjectActions(bool enabled)
     SetActionEnabled(Action(QLatin1String(name)), true);
   if (DeveloperAccount())
     SetActionEnabled(Action(QStringLiteral("AcToolsPinEditor")), true);
-  if (FProject)
-    SetActionEnabled(Action(QStringLiteral("AcFileSave")), enabled && !FProject->IsSaved());
+  SetActionEnabled(Action(QStringLiteral("AcFileSave")), enabled && !FProject.IsSaved());
   UpdateTerminalActions();
 }
 
@@ -957,8 +947,6 @@ TNewProjectWizard *TMainForm::Wizard()
 
 void TMainForm::FileNew(bool fromAlert)
 {
-  if (!FProject)
-    return;
   if (fromAlert && FDesktopAlert)
     FDesktopAlert->close();
   if (!CloseQuery())
@@ -968,10 +956,15 @@ void TMainForm::FileNew(bool fromAlert)
   const bool ok = FWizardHook ? FWizardHook(*wizard) : wizard->exec() == QDialog::Accepted;
   if (!ok)
     return;
-  FProject->NewProject(wizard->ZEMOInfo(), wizard->ProjectName(), wizard->ProjectDescription());
+  // The project is cleared by taking the new controller; name and
+  // description survive that, so they may come first.
+  FProject.SetName(wizard->ProjectName());
+  FProject.SetDescription(wizard->ProjectDescription());
+  FProject.SetZEMO(wizard->ZEMOInfo());
+  FProject.MarkSaved();
   UpdateCaption();
   EnableProjectActions(true);
-  SavedChanged(FProject->IsSaved());
+  SavedChanged(FProject.IsSaved());
 }
 
 void TMainForm::FileOpen()
@@ -983,16 +976,14 @@ void TMainForm::FileOpen()
 
 bool TMainForm::OpenProject(const QString &fileName)
 {
-  if (!FProject)
-    return false;
   const bool exists = QFileInfo(fileName).isFile();
   bool opened = false;
-  if (exists && FProject->IsProjectFile(fileName)) {
+  if (exists && TProject::IsProjectFile(fileName)) {
     if (!CloseQuery())
       return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-      opened = FProject->LoadFromFile(fileName);
+      opened = FProject.LoadFromFile(fileName);
     } catch (...) {
       opened = false;
     }
@@ -1002,14 +993,14 @@ bool TMainForm::OpenProject(const QString &fileName)
       // Loading a project never raises the device check.
       TZEMOInfo *live = FEngine.ZEMOInfo();
       live->SetOnChange(nullptr);
-      live->Assign(FProject->ZEMO());
+      live->Assign(FProject.ZEMO());
       live->SetOnChange([this](TZEMOInfo *) { ZEMOInfoChange(); });
       if (FConnected)
         FEngine.DetectNewZEMO();
       AddRecent(fileName);
       UpdateCaption();
       EnableProjectActions(true);
-      FProject->MarkSaved();
+      FProject.MarkSaved();
       SavedChanged(true);
     }
   }
@@ -1024,21 +1015,19 @@ bool TMainForm::OpenProject(const QString &fileName)
 
 void TMainForm::FileSave()
 {
-  if (!FProject)
-    return;
-  if (FProject->FileName().trimmed().isEmpty() || FProject->IsReadOnly()) {
+  if (FProject.Filename().trimmed().isEmpty() || FProject.IsReadOnly()) {
     FileSaveAs();
     return;
   }
   bool saved = false;
   try {
-    saved = FProject->SaveToFile(FProject->FileName());
+    saved = FProject.SaveToFile(FProject.Filename());
   } catch (const std::exception &error) {
     Prompts().Warning(QString::fromLocal8Bit(error.what()));
   }
   if (!saved)
     return;
-  AddRecent(FProject->FileName());
+  AddRecent(FProject.Filename());
   RebuildRecentMenu();
   StoreRecent();
   UpdateCaption();
@@ -1047,11 +1036,11 @@ void TMainForm::FileSave()
 QString TMainForm::SaveAsProposal() const
 {
   QString base;
-  if (!FProject->FileName().isEmpty()) {
-    const QFileInfo info(FProject->FileName());
+  if (!FProject.Filename().isEmpty()) {
+    const QFileInfo info(FProject.Filename());
     base = QDir(info.absolutePath()).filePath(info.completeBaseName());
-  } else if (!FProject->Name().isEmpty()) {
-    base = QDir(FLastFolder).filePath(FProject->Name());
+  } else if (!FProject.Name().isEmpty()) {
+    base = QDir(FLastFolder).filePath(FProject.Name());
   } else {
     base = QDir(FLastFolder).filePath(QStringLiteral("ZEMO Project"));
   }
@@ -1064,18 +1053,16 @@ QString TMainForm::SaveAsProposal() const
 
 void TMainForm::FileSaveAs()
 {
-  if (!FProject)
-    return;
   const QString file = AskFile(fdSave, SaveAsProposal());
   if (file.isEmpty())
     return;
   try {
-    FProject->SaveToFile(file);
+    FProject.SaveToFile(file);
   } catch (const std::exception &error) {
     Prompts().Warning(QString::fromLocal8Bit(error.what()));
   }
-  if (!FProject->FileName().isEmpty()) {
-    AddRecent(FProject->FileName());
+  if (!FProject.Filename().isEmpty()) {
+    AddRecent(FProject.Filename());
     RebuildRecentMenu();
     StoreRecent();
     UpdateCaption();
@@ -1130,7 +1117,7 @@ void TMainForm::HandleCommandLine(const QStringList &args, const QString &workin
     OpenProject(action.FileName);
     return;
   case TCommandLineAction::caFirmwareUpload:
-    // The firmware upload wizard is not part of this build; the rule still
+    // Without the firmware upload wizard the request is only logged; the rule still
     // ends the handling (no last project is re-opened).
     if (handedOver && !CloseQuery())
       return;
@@ -1139,7 +1126,7 @@ void TMainForm::HandleCommandLine(const QStringList &args, const QString &workin
   case TCommandLineAction::caNone:
     break;
   }
-  if (handedOver || !FProject)
+  if (handedOver)
     return;
   if (FContext.Params().StartLastOpened() && !FRecent.isEmpty() && QFileInfo(FRecent.constFirst()).isFile())
     OpenProject(FRecent.constFirst());

@@ -21,12 +21,12 @@ class QMdiArea;
 class QMenu;
 class QToolBar;
 class QToolButton;
-class IProjectDocument;
 class IUserPrompts;
 class TCommunication;
 class TErrors;
 class TMainContext;
 class TNewProjectWizard;
+class TProject;
 class TqxDesktopAlert;
 class TqxStatusBar;
 
@@ -141,7 +141,7 @@ private:
 
   TMainContext &FContext;
   TCommunication &FEngine;
-  IProjectDocument *FProject;
+  TProject &FProject;
   IUserPrompts *FPromptsOverride = nullptr;
   TFileDialogHook FFileDialogHook;
   TWizardHook FWizardHook;
