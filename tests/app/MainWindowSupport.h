@@ -62,11 +62,11 @@ protected:
   }
 
   // demo: the simulated controller is attached; the port opens when the
-  // window is shown.
-  void Build(bool show = true)
+  // window is shown. Without it the configured port is used.
+  void Build(bool show = true, bool demo = true)
   {
     TMainContextOptions options;
-    options.Demo = true;
+    options.Demo = demo;
     options.DemoConfig.LivePeriodMs = 0;
     options.Timings = TLinkTimings().Scaled(0.05);
     options.Prompts = &Answers;

@@ -8,6 +8,7 @@
 #include "app/main/ProjectPropertiesFrame.h"
 #include "app/main/StatusBar.h"
 #include "catalogue/Configuration.h"
+#include "comm/MemoryPort.h"
 #include "model/Parameters.h"
 #include "project/Project.h"
 #include "sim/SimController.h"
@@ -472,4 +473,36 @@ TEST(ProjectPropertiesFrameRules, TitleFilter)
   }
   frame.FName()->clear();
   EXPECT_TRUE(frame.TitleHighlighted());
+}
+
+TEST_F(MainWindowFixture, StartUpOpensOnlyAPortThatIsThere)
+{
+  const QString pty = Dir.filePath(QStringLiteral("tty"));
+  QFile(pty).open(QIODevice::WriteOnly);
+  struct TCase {
+    QString Port;
+    bool Opened;
+  };
+  const TCase cases[] = {{QString(), false},
+                         {QStringLiteral("/dev/zemo-no-such-port"), false},
+                         {pty, true},
+                         {QStringLiteral("tcp:localhost:4001"), true}};
+  for (const TCase &c : cases) {
+    App->Params().SetCOMPortName(c.Port);
+    Build(false, false);
+    QStringList opened;
+    Engine().SetPortFactory([&opened](const QString &name, QObject *parent) -> TPort * {
+      opened << name;
+      return new TMemoryPort(name, parent);
+    });
+    Form->show();
+    EXPECT_EQ(Engine().PortOpen(), c.Opened) << qPrintable(c.Port);
+    EXPECT_EQ(opened, c.Opened ? QStringList{c.Port} : QStringList{}) << qPrintable(c.Port);
+    EXPECT_TRUE(Answers.Questions.isEmpty()) << qPrintable(Answers.Questions.join(QLatin1Char('\n')));
+    // What the user configured stays, whether it could be opened or not.
+    EXPECT_EQ(App->Params().COMPortName(), c.Port);
+    Form.reset();
+    Objects.reset();
+    EXPECT_EQ(App->Params().COMPortName(), c.Port);
+  }
 }

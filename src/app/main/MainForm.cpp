@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "app/Busy.h"
 #include "app/GuiPrompts.h"
+#include "app/PortListDialog.h"
 #include "app/Splash.h"
 #include "app/main/DesktopAlert.h"
 #include "app/main/MainContext.h"
@@ -510,7 +511,9 @@ void TMainForm::FirstShow()
   const QStringList args = QCoreApplication::arguments().mid(1);
   HandleCommandLine(FContext.IsDemo() ? QStringList() : args, QDir::currentPath(), false);
   FShown = true;
-  if (FContext.IsDemo() || !FEngine.ComName().isEmpty())
+  // A port that is not there stays closed without a word: the user may
+  // plug the adapter in and switch work-offline off, or choose another port.
+  if (FContext.IsDemo() || PortAvailable(FEngine.ComName(), SystemPorts()))
     FEngine.OpenPort(true);
   UpdateWorkOffline();
   ComPortStateChange();
