@@ -506,3 +506,16 @@ TEST_F(MainWindowFixture, StartUpOpensOnlyAPortThatIsThere)
     EXPECT_EQ(App->Params().COMPortName(), c.Port);
   }
 }
+
+TEST_F(MainWindowFixture, EmergencyBadgeFollowsTheEmergencyInput)
+{
+  Build();
+  ASSERT_TRUE(WaitConnected());
+  TSimController &controller = *Objects->Demo()->Controller();
+  // Digital input 31 is the top bit of the second input word.
+  for (const bool on : {true, false, true}) {
+    controller.setWord(3171, on ? 0x8000 : 0);
+    EXPECT_TRUE(WaitFor([this, on] { return Form->EmergencyBadge() && Form->EmergencyBadge()->isVisible() == on; }))
+      << "emergency input " << on;
+  }
+}

@@ -94,6 +94,22 @@ const char *const RecentGroup = "MainForm/MRUManager";
 
 } // namespace
 
+// The parameter set shows and hides the badge whenever digital inputs
+// arrive; the window decides where and whether it can be seen.
+class TMainForm::TBadgeLink : public IEmergencyBadge {
+public:
+  explicit TBadgeLink(TMainForm &form)
+    : FForm(form)
+  {
+  }
+  bool IsShown() const override { return FForm.FErrors && FForm.FErrors->isVisible(); }
+  void Show() override { FForm.UpdateEmergencyBadge(); }
+  void Hide() override { FForm.UpdateEmergencyBadge(); }
+
+private:
+  TMainForm &FForm;
+};
+
 TMainForm::TMainForm(TMainContext &context, QWidget *parent)
   : TGTMainWindow(parent)
   , FContext(context)
@@ -158,6 +174,9 @@ TMainForm::TMainForm(TMainContext &context, QWidget *parent)
     FStatusBar->SetPanelText(0, QString());
   });
 
+  FBadgeLink = std::make_unique<TBadgeLink>(*this);
+  FContext.Parameters().SetEmergencyBadge(FBadgeLink.get());
+
   TCrashHandler::SetDeviceReportProvider([this] { return FDeviceReport; });
   resize(1024, 700);
   TranslateForm();
@@ -172,6 +191,7 @@ TMainForm::~TMainForm()
   FEngine.SetOnStateChange(nullptr);
   FEngine.ZEMOInfo()->SetOnChange(nullptr);
   FProject.SetOnSavedChanged(nullptr);
+  FContext.Parameters().SetEmergencyBadge(nullptr);
   if (FDesktopAlert)
     delete FDesktopAlert;
   if (FErrors)

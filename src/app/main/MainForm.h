@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QMdiArea;
@@ -110,6 +111,8 @@ protected:
   void dropEvent(QDropEvent *event) override;
 
 private:
+  class TBadgeLink;
+
   void CreateActions();
   QAction *MakeAction(const char *name, const char *caption, const QKeySequence &shortcut = {},
                       const char *hint = nullptr, const QString &icon = QString());
@@ -159,6 +162,7 @@ private:
   QPointer<TNewProjectWizard> FWizard;
   QPointer<TqxDesktopAlert> FDesktopAlert;
   QPointer<TErrors> FErrors;
+  std::unique_ptr<TBadgeLink> FBadgeLink;
 
   QStringList FRecent;
   QString FLastFolder;
