@@ -4,11 +4,13 @@
 
 #include "app/main/DemoLine.h"
 #include "app/main/DesktopAlert.h"
+#include "app/main/FileDialogs.h"
 #include "app/main/NewProjectWizard.h"
 #include "app/main/ProjectPropertiesFrame.h"
 #include "app/main/StatusBar.h"
 #include "catalogue/Configuration.h"
 #include "comm/MemoryPort.h"
+#include "model/DateValue.h"
 #include "model/Parameters.h"
 #include "project/Project.h"
 #include "sim/SimController.h"
@@ -518,4 +520,100 @@ TEST_F(MainWindowFixture, EmergencyBadgeFollowsTheEmergencyInput)
     EXPECT_TRUE(WaitFor([this, on] { return Form->EmergencyBadge() && Form->EmergencyBadge()->isVisible() == on; }))
       << "emergency input " << on;
   }
+}
+
+TEST_F(MainWindowFixture, TransferDialogsOfferWhatTheCommandTakes)
+{
+  Build(false);
+  TZEMOInfo &info = *Engine().ZEMOInfo();
+  info.PLCInfo()->SetProject(QStringLiteral("Press"));
+  info.PLCInfo()->SetResource(QStringLiteral("R2"));
+  const QString folder = Form->LastFolder();
+  const QString qxf = QStringLiteral("QUOR ZEMO Transfer File (*.qxf)");
+  const QString bin = QStringLiteral("Binary File (*.bin)");
+  const QString txt = QStringLiteral("Textfile (*.txt)");
+  const QString all = QStringLiteral("All Files (*)");
+  const QDate binaryFirmware(2007, 6, 18);
+  const QDate oldFirmware(2007, 6, 17);
+  struct TCase {
+    const char *Command;
+    QDate Firmware;
+    std::function<void()> Run;
+    QStringList Filters;
+    QString Suffix;
+    bool Save;
+    QString Proposal;
+    bool Warned;
+  };
+  // In this order: an upload leaves the import dialog offering text files only.
+  const TCase cases[] = {
+    {"text download", binaryFirmware, [this] { Form->DownloadParameters(true); }, {txt}, "txt", true, "parameter-Press-R2.txt", false},
+    {"binary download", binaryFirmware, [this] { Form->DownloadParameters(false); }, {qxf, bin}, "qxf", true, "parameter-Press-R2.qxf", false},
+    {"binary download, old firmware", oldFirmware, [this] { Form->DownloadParameters(false); }, {txt}, "txt", true, "parameter-Press-R2.txt", true},
+    {"PLC program receive", binaryFirmware, [this] { Form->ReceivePLCProgram(); }, {qxf, bin}, "qxf", true, "Press-R2.qxf", false},
+    {"PLC program transmit", binaryFirmware, [this] { Form->TransmitPLCProgram(); }, {qxf, bin, all}, "qxf", false, "", false},
+    {"import", binaryFirmware, [this] { Form->ImportParameterFile(); }, {qxf, txt}, "qxf", false, "", false},
+    {"export", binaryFirmware, [this] { Form->ExportParameterFile(); }, {qxf, txt}, "qxf", true, "", false},
+    {"upload", binaryFirmware, [this] { Form->UploadParameters(); }, {qxf, bin, txt, all}, "qxf", false, "", false},
+    {"import after an upload", binaryFirmware, [this] { Form->ImportParameterFile(); }, {txt}, "txt", false, "", false},
+    {"upload, old firmware", oldFirmware, [this] { Form->UploadParameters(); }, {txt}, "txt", false, "", true},
+  };
+  for (const TCase &c : cases) {
+    info.SetGeneratedDate(EncodeDateValue(c.Firmware));
+    Requests.clear();
+    Answers.Warnings.clear();
+    c.Run();
+    ASSERT_EQ(Requests.size(), 1) << c.Command;
+    const TFileDialogRequest &request = Requests.constFirst();
+    EXPECT_EQ(request.Filters, c.Filters) << c.Command;
+    EXPECT_EQ(request.DefaultSuffix, c.Suffix) << c.Command;
+    EXPECT_EQ(request.Save, c.Save) << c.Command;
+    EXPECT_EQ(request.Folder, folder) << c.Command;
+    EXPECT_EQ(request.Proposal, c.Proposal.isEmpty() ? QString() : QDir(folder).filePath(c.Proposal)) << c.Command;
+    EXPECT_EQ(!Answers.Warnings.isEmpty(), c.Warned) << c.Command;
+  }
+}
+
+TEST_F(MainWindowFixture, ANameTypedWithoutExtensionGetsTheDialogsOwn)
+{
+  Build();
+  ASSERT_TRUE(WaitConnected());
+  const QString typed = QDir(Form->LastFolder()).filePath(QStringLiteral("params"));
+  Chosen << typed;
+  Form->DownloadParameters(true);
+  EXPECT_TRUE(QFile::exists(typed + QStringLiteral(".txt")));
+  EXPECT_FALSE(QFile::exists(typed));
+
+  // The table's rule: a name typed without extension gets the dialog's;
+  // an open dialog takes an existing file as it is.
+  const QString plain = Dir.filePath(QStringLiteral("plain"));
+  QFile(plain).open(QIODevice::WriteOnly);
+  const TFileDialogDescription open = TFileDialogs::Describe(TFileDialog::ParameterOpen);
+  const TFileDialogDescription save = TFileDialogs::Describe(TFileDialog::ProjectSave);
+  EXPECT_EQ(TFileDialogs::Completed(open, plain), plain);
+  EXPECT_EQ(TFileDialogs::Completed(save, plain), plain + QStringLiteral(".qxv"));
+  EXPECT_EQ(TFileDialogs::Completed(save, plain + QStringLiteral(".")), plain + QStringLiteral(".qxv"));
+  EXPECT_EQ(TFileDialogs::Completed(save, plain + QStringLiteral(".bak")), plain + QStringLiteral(".bak"));
+  EXPECT_EQ(TFileDialogs::Completed(open, Dir.filePath(QStringLiteral("new"))), Dir.filePath(QStringLiteral("new.qxf")));
+}
+
+TEST_F(MainWindowFixture, ExportMovesTheLastFolderAlsoWhenCancelled)
+{
+  Build(false);
+  const QString imported = Dir.filePath(QStringLiteral("params/set.txt"));
+  QDir().mkpath(QFileInfo(imported).absolutePath());
+  Objects->Parameters().SaveToFile(imported);
+  ASSERT_TRUE(QFile::exists(imported));
+  Chosen << imported;
+  Form->ImportParameterFile();
+  ASSERT_EQ(Form->LastFolder(), QFileInfo(imported).absolutePath());
+
+  // Another folder in between (a project opened elsewhere), then an export
+  // that is cancelled: the dialog's name was the imported file's.
+  Form->SetLastFolder(Dir.filePath(QStringLiteral("docs")));
+  Requests.clear();
+  Form->ExportParameterFile();
+  ASSERT_EQ(Requests.size(), 1);
+  EXPECT_EQ(Requests.constFirst().Proposal, QFileInfo(imported).absolutePath() + QStringLiteral("/set.qxf"));
+  EXPECT_EQ(Form->LastFolder(), QFileInfo(imported).absolutePath());
 }

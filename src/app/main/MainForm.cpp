@@ -297,58 +297,17 @@ void TMainForm::CreateActions()
   connect(Action("AcTerminalParamExport"), &QAction::triggered, this, &TMainForm::ExportParameterFile);
   connect(Action("AcTerminalSaveToEE"), &QAction::triggered, this, [this] { FEngine.SaveEE(); });
   connect(Action("AcTerminalReset"), &QAction::triggered, this, [this] { FEngine.Reset(); });
-  connect(Action("AcTerminalUpload"), &QAction::triggered, this, [this] {
-    if (!BinaryTransferPossible())
-      Prompts().Warning(FirmwareTooOldText());
-    const QString file = AskFile(fdOpenText, QString());
-    if (file.isEmpty() || !QFileInfo(file).isFile())
-      return;
-    if (QFileInfo(file).suffix().toLower() == QLatin1String("txt")) {
-      FLastFolder = QFileInfo(file).absolutePath();
-      FEngine.SaveParamsText(file);
-    } else {
-      FEngine.TransmitParamBinary(file);
-    }
-  });
-  connect(Action("AcTerminalDownload"), &QAction::triggered, this, [this] {
-    const bool binary = BinaryTransferPossible();
-    if (!binary)
-      Prompts().Warning(FirmwareTooOldText());
-    const QString file = AskFile(fdSaveText, QString());
-    if (file.isEmpty())
-      return;
-    if (binary)
-      FEngine.ReceiveParamBinary(file);
-    else
-      FEngine.LoadParamsText(file);
-  });
-  connect(Action("AcTerminalDownloadTxt"), &QAction::triggered, this, [this] {
-    const QString file = AskFile(fdSaveText, QString());
-    if (!file.isEmpty())
-      FEngine.LoadParamsText(file);
-  });
-  connect(Action("AcTerminalTransmitBin"), &QAction::triggered, this, [this] {
-    const QString file = AskFile(fdOpenText, QString());
-    if (!file.isEmpty() && QFileInfo(file).isFile())
-      FEngine.TransmitPLCBinary(file);
-  });
-  connect(Action("AcTerminalReceiveBin"), &QAction::triggered, this, [this] {
-    const QString file = AskFile(fdSaveText, QString());
-    if (!file.isEmpty())
-      FEngine.ReceivePLCBinary(file);
-  });
+  connect(Action("AcTerminalUpload"), &QAction::triggered, this, &TMainForm::UploadParameters);
+  connect(Action("AcTerminalDownload"), &QAction::triggered, this, [this] { DownloadParameters(false); });
+  connect(Action("AcTerminalDownloadTxt"), &QAction::triggered, this, [this] { DownloadParameters(true); });
+  connect(Action("AcTerminalTransmitBin"), &QAction::triggered, this, &TMainForm::TransmitPLCProgram);
+  connect(Action("AcTerminalReceiveBin"), &QAction::triggered, this, &TMainForm::ReceivePLCProgram);
   connect(offline, &QAction::triggered, this, [this](bool on) {
     FEngine.OpenPort(!on);
     UpdateWorkOffline();
     ComPortStateChange();
   });
-  connect(FMakeTestFile, &QAction::triggered, this, [this] {
-    const QString file = AskFile(fdSaveText, FTextFileName);
-    if (!file.isEmpty())
-      FContext.Parameters().MakeTestFile(file);
-    if (!file.isEmpty())
-      FLastFolder = QFileInfo(file).absolutePath();
-  });
+  connect(FMakeTestFile, &QAction::triggered, this, &TMainForm::MakeParamTestFile);
   connect(Action("AcWindowCascade"), &QAction::triggered, FMdi, &QMdiArea::cascadeSubWindows);
   connect(Action("AcWindowTileHorizontal"), &QAction::triggered, FMdi, &QMdiArea::tileSubWindows);
   connect(Action("AcWindowTileVertical"), &QAction::triggered, FMdi, &QMdiArea::tileSubWindows);
@@ -921,42 +880,25 @@ IUserPrompts &TMainForm::Prompts()
 
 QString TMainForm::AskFile(TFileDialog dialog, const QString &proposal)
 {
+  const TFileDialogRequest request = TFileDialogs::Request(dialog, FLastFolder, proposal);
   if (FFileDialogHook)
-    return FFileDialogHook(dialog, FLastFolder, proposal);
-  const QString start = proposal.isEmpty() ? FLastFolder : QDir(FLastFolder).filePath(QFileInfo(proposal).fileName());
-  const QString projectFilter = tr("ZEMO VT Project File (*.qxv)");
-  const QString transferFilter = tr("QUOR ZEMO Transfer File (*.qxf);;Textfile (*.txt)");
+    return TFileDialogs::Completed(request, FFileDialogHook(request));
   QFileDialog box(this);
-  box.setDirectory(FLastFolder);
-  switch (dialog) {
-  case fdOpen:
-    box.setNameFilter(projectFilter + QStringLiteral(";;") + tr("All Files (*)"));
-    box.setDefaultSuffix(QStringLiteral("qxv"));
+  box.setDirectory(request.Folder);
+  box.setNameFilters(request.Filters);
+  box.selectNameFilter(request.Filters.value(0));
+  box.setDefaultSuffix(request.DefaultSuffix);
+  if (request.Save) {
+    box.setAcceptMode(QFileDialog::AcceptSave);
+  } else {
     box.setAcceptMode(QFileDialog::AcceptOpen);
     box.setFileMode(QFileDialog::ExistingFile);
-    break;
-  case fdSave:
-    box.setNameFilter(projectFilter);
-    box.setDefaultSuffix(QStringLiteral("qxv"));
-    box.setAcceptMode(QFileDialog::AcceptSave);
-    break;
-  case fdOpenText:
-    box.setNameFilter(transferFilter);
-    box.setDefaultSuffix(QStringLiteral("qxf"));
-    box.setAcceptMode(QFileDialog::AcceptOpen);
-    box.setFileMode(QFileDialog::ExistingFile);
-    break;
-  case fdSaveText:
-    box.setNameFilter(transferFilter);
-    box.setDefaultSuffix(QStringLiteral("qxf"));
-    box.setAcceptMode(QFileDialog::AcceptSave);
-    break;
   }
-  if (!proposal.isEmpty())
-    box.selectFile(dialog == fdSave ? proposal : start);
+  if (!request.Proposal.isEmpty())
+    box.selectFile(request.Proposal);
   if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
     return QString();
-  return box.selectedFiles().constFirst();
+  return TFileDialogs::Completed(request, box.selectedFiles().constFirst());
 }
 
 // --- project commands -------------------------------------------------------------------
@@ -992,7 +934,7 @@ void TMainForm::FileNew(bool fromAlert)
 
 void TMainForm::FileOpen()
 {
-  const QString file = AskFile(fdOpen, QString());
+  const QString file = AskFile(TFileDialog::ProjectOpen);
   if (!file.isEmpty())
     OpenProject(file);
 }
@@ -1076,7 +1018,7 @@ QString TMainForm::SaveAsProposal() const
 
 void TMainForm::FileSaveAs()
 {
-  const QString file = AskFile(fdSave, SaveAsProposal());
+  const QString file = AskFile(TFileDialog::ProjectSave, SaveAsProposal());
   if (file.isEmpty())
     return;
   try {
@@ -1094,7 +1036,7 @@ void TMainForm::FileSaveAs()
 
 void TMainForm::ImportParameterFile()
 {
-  const QString file = AskFile(fdOpenText, QString());
+  const QString file = AskFile(FImportTextOnly ? TFileDialog::TextOpen : TFileDialog::ParameterOpen);
   if (file.isEmpty() || !QFileInfo(file).isFile())
     return;
   try {
@@ -1106,22 +1048,91 @@ void TMainForm::ImportParameterFile()
   FTextFileName = file;
 }
 
-void TMainForm::ExportParameterFile()
+QString TMainForm::AskExportFile()
 {
   QString proposal = FTextFileName;
   if (!proposal.isEmpty()) {
     const QFileInfo info(proposal);
-    proposal = QDir(info.absolutePath()).filePath(info.completeBaseName() + QStringLiteral(".qxf"));
+    proposal = QDir(info.absolutePath()).filePath(info.completeBaseName() + QLatin1Char('.') +
+                                                  TFileDialogs::Describe(TFileDialog::ParameterSave).DefaultSuffix);
   }
-  const QString file = AskFile(fdSaveText, proposal);
-  if (!file.isEmpty()) {
-    try {
-      FContext.Parameters().SaveToFile(file);
-    } catch (const std::exception &error) {
-      Prompts().Warning(QString::fromLocal8Bit(error.what()));
-    }
+  const QString file = AskFile(TFileDialog::ParameterSave, proposal);
+  // The dialog keeps its name after Cancel: the proposal.
+  const QString name = file.isEmpty() ? proposal : file;
+  if (!name.isEmpty()) {
+    FLastFolder = QFileInfo(name).absolutePath();
+    FTextFileName = name;
+  }
+  return file;
+}
+
+void TMainForm::ExportParameterFile()
+{
+  const QString file = AskExportFile();
+  if (file.isEmpty())
+    return;
+  try {
+    FContext.Parameters().SaveToFile(file);
+  } catch (const std::exception &error) {
+    Prompts().Warning(QString::fromLocal8Bit(error.what()));
+  }
+}
+
+void TMainForm::MakeParamTestFile()
+{
+  const QString file = AskExportFile();
+  if (!file.isEmpty())
+    FContext.Parameters().MakeTestFile(file);
+}
+
+void TMainForm::UploadParameters()
+{
+  const bool binary = BinaryTransferPossible();
+  if (!binary)
+    Prompts().Warning(FirmwareTooOldText());
+  const QString file = AskFile(binary ? TFileDialog::UploadOpen : TFileDialog::TextOpen);
+  FImportTextOnly = true;
+  if (file.isEmpty() || !QFileInfo(file).isFile())
+    return;
+  if (QFileInfo(file).suffix().toLower() == QLatin1String("txt")) {
     FLastFolder = QFileInfo(file).absolutePath();
+    FEngine.SaveParamsText(file);
+  } else {
+    FEngine.TransmitParamBinary(file);
   }
+}
+
+void TMainForm::DownloadParameters(bool text)
+{
+  if (!text && !BinaryTransferPossible()) {
+    Prompts().Warning(FirmwareTooOldText());
+    text = true;
+  }
+  const TZEMOInfo &info = *FEngine.ZEMOInfo();
+  const QString suffix = text ? QStringLiteral("txt") : QStringLiteral("qxf");
+  const QString proposal = QDir(FLastFolder).filePath(TFileDialogs::ParameterProposal(info, suffix));
+  const QString file = AskFile(text ? TFileDialog::TextSave : TFileDialog::TransferSave, proposal);
+  if (file.isEmpty())
+    return;
+  if (text)
+    FEngine.LoadParamsText(file);
+  else
+    FEngine.ReceiveParamBinary(file);
+}
+
+void TMainForm::TransmitPLCProgram()
+{
+  const QString file = AskFile(TFileDialog::TransferOpen);
+  if (!file.isEmpty() && QFileInfo(file).isFile())
+    FEngine.TransmitPLCBinary(file);
+}
+
+void TMainForm::ReceivePLCProgram()
+{
+  const QString proposal = QDir(FLastFolder).filePath(TFileDialogs::ProgramProposal(*FEngine.ZEMOInfo()));
+  const QString file = AskFile(TFileDialog::TransferSave, proposal);
+  if (!file.isEmpty())
+    FEngine.ReceivePLCBinary(file);
 }
 
 // --- command line ------------------------------------------------------------------------

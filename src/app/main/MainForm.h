@@ -5,6 +5,7 @@
 
 #include "app/GTForm.h"
 #include "app/main/DesktopAlert.h"
+#include "app/main/FileDialogs.h"
 #include "app/main/NewProjectWizard.h"
 #include "comm/CommunicationState.h"
 
@@ -34,11 +35,9 @@ class TqxStatusBar;
 class TMainForm : public TGTMainWindow {
   Q_OBJECT
 public:
-  // Which of the main window's file dialogs asks.
-  enum TFileDialog { fdOpen, fdSave, fdOpenText, fdSaveText };
-  // Asked instead of a file dialog (tests): the dialog, its start folder
-  // and proposed name; returns the chosen file, empty for Cancel.
-  using TFileDialogHook = std::function<QString(TFileDialog dialog, const QString &folder, const QString &proposal)>;
+  // Asked instead of a file dialog (tests): the dialog as the command asks
+  // for it; returns the chosen file, empty for Cancel.
+  using TFileDialogHook = std::function<QString(const TFileDialogRequest &request)>;
   // Asked instead of running the wizard modally (tests): true for OK.
   using TWizardHook = std::function<bool(TNewProjectWizard &wizard)>;
 
@@ -78,6 +77,14 @@ public:
   void FileSaveAs();
   void ImportParameterFile();
   void ExportParameterFile();
+  void MakeParamTestFile();
+  // The online transfers: parameters PC -> controller, controller -> PC
+  // (text: always as text; otherwise binary where the firmware takes it),
+  // and the PLC program both ways.
+  void UploadParameters();
+  void DownloadParameters(bool text);
+  void TransmitPLCProgram();
+  void ReceivePLCProgram();
   // The name Save as proposes.
   QString SaveAsProposal() const;
 
@@ -126,7 +133,12 @@ private:
   // Firmware from the day the framed EEPROM save came takes binary transfers.
   bool BinaryTransferPossible() const;
   QString FirmwareTooOldText() const;
-  QString AskFile(TFileDialog dialog, const QString &proposal);
+  // The chosen file, completed with the dialog's extension; empty for Cancel.
+  QString AskFile(TFileDialog dialog, const QString &proposal = QString());
+  // Export and the test file: the dialog proposes the last parameter file
+  // with the export extension; afterwards, also after Cancel, the last-used
+  // folder is the folder of the dialog's name.
+  QString AskExportFile();
   void SavedChanged(bool saved);
 
   void LoadRecent();
@@ -166,7 +178,11 @@ private:
 
   QStringList FRecent;
   QString FLastFolder;
+  // The parameter file last imported or exported: the export's proposal.
   QString FTextFileName;
+  // After an upload the import dialog offers text files only, as the upload
+  // leaves the shared open dialog so.
+  bool FImportTextOnly = false;
   QString FDeviceReport;
   QPixmap FBackground;
   QPixmap FLogo;
