@@ -617,3 +617,31 @@ TEST_F(MainWindowFixture, ExportMovesTheLastFolderAlsoWhenCancelled)
   EXPECT_EQ(Requests.constFirst().Proposal, QFileInfo(imported).absolutePath() + QStringLiteral("/set.qxf"));
   EXPECT_EQ(Form->LastFolder(), QFileInfo(imported).absolutePath());
 }
+
+TEST_F(MainWindowFixture, PlacementIsKeptInTheSettings)
+{
+  struct TCase {
+    QRect Bounds;
+    bool Maximized;
+  };
+  const TCase cases[] = {{QRect(40, 50, 900, 610), false}, {QRect(60, 70, 800, 500), true}};
+  for (const TCase &c : cases) {
+    Build();
+    Form->showNormal();
+    Form->setGeometry(c.Bounds);
+    if (c.Maximized)
+      Form->showMaximized();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(Form->close());
+    Form.reset();
+    Objects.reset();
+    EXPECT_EQ(App->Params().ShowCmd(), c.Maximized ? 3 : 1);
+
+    Build(false);
+    EXPECT_EQ(Form->geometry().size(), c.Bounds.size());
+    EXPECT_EQ(Form->geometry().topLeft(), c.Bounds.topLeft());
+    EXPECT_EQ(Form->windowState().testFlag(Qt::WindowMaximized), c.Maximized);
+    Form.reset();
+    Objects.reset();
+  }
+}

@@ -14,6 +14,7 @@
 #include "comm/ControllerCommands.h"
 #include "model/DateValue.h"
 #include "model/Parameters.h"
+#include "platform/AppParams.h"
 #include "platform/CommandLine.h"
 #include "platform/CrashHandler.h"
 #include "platform/UserPrompts.h"
@@ -37,6 +38,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QSettings>
 #include <QShortcut>
 #include <QStandardPaths>
@@ -91,6 +93,11 @@ QFont StdFont(const TFontSpec &wanted, QFont font)
 }
 
 const char *const RecentGroup = "MainForm/MRUManager";
+
+// How the window is stored as shown: normal or maximised. A window closed
+// minimised comes back normal; starting as an icon helps nobody.
+constexpr int ShowNormal = 1;
+constexpr int ShowMaximized = 3;
 
 } // namespace
 
@@ -178,7 +185,7 @@ TMainForm::TMainForm(TMainContext &context, QWidget *parent)
   FContext.Parameters().SetEmergencyBadge(FBadgeLink.get());
 
   TCrashHandler::SetDeviceReportProvider([this] { return FDeviceReport; });
-  resize(1024, 700);
+  RestorePlacement();
   TranslateForm();
   ComPortStateChange();
 }
@@ -505,6 +512,32 @@ void TMainForm::FirstShow()
   PaintBackground(true);
 }
 
+void TMainForm::RestorePlacement()
+{
+  const TAppParams &params = FContext.Params();
+  QRect bounds = params.MainFormBounds();
+  // A place on a screen that is gone (or never stored) gives the default.
+  bool onScreen = false;
+  for (const QScreen *screen : QGuiApplication::screens())
+    onScreen = onScreen || screen->availableGeometry().intersects(bounds);
+  if (!bounds.isValid() || !onScreen)
+    bounds = QRect(pos(), QSize(1024, 700));
+  setGeometry(bounds);
+  if (params.ShowCmd() == ShowMaximized)
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TMainForm::StorePlacement()
+{
+  TAppParams &params = FContext.Params();
+  // The normal place also while maximised, so that restoring it later
+  // brings the window back where the user left it.
+  const QRect normal = isMaximized() || isMinimized() ? normalGeometry() : geometry();
+  if (normal.isValid())
+    params.SetMainFormBounds(normal);
+  params.SetShowCmd(isMaximized() ? ShowMaximized : ShowNormal);
+}
+
 void TMainForm::closeEvent(QCloseEvent *event)
 {
   if (!CloseQuery()) {
@@ -516,6 +549,7 @@ void TMainForm::closeEvent(QCloseEvent *event)
   FClosing = true;
   if (FErrors)
     FErrors->hide();
+  StorePlacement();
   FContext.Shutdown();
   event->accept();
 }

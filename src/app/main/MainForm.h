@@ -121,6 +121,9 @@ private:
   class TBadgeLink;
 
   void CreateActions();
+  // Place, size and maximised state from the settings, and back at close.
+  void RestorePlacement();
+  void StorePlacement();
   QAction *MakeAction(const char *name, const char *caption, const QKeySequence &shortcut = {},
                       const char *hint = nullptr, const QString &icon = QString());
   void CreateMenus();
