@@ -645,3 +645,45 @@ TEST_F(MainWindowFixture, PlacementIsKeptInTheSettings)
     Objects.reset();
   }
 }
+
+TEST_F(MainWindowFixture, WindowCommandsTileAndArrangeDifferently)
+{
+  Build();
+  Form->EnableProjectActions(true);
+  QMdiArea *area = Form->MdiArea();
+  QList<QMdiSubWindow *> children;
+  for (int i = 0; i < 3; ++i) {
+    children << area->addSubWindow(new QLabel(QStringLiteral("child %1").arg(i)));
+    children.last()->show();
+  }
+  const QSize size = area->viewport()->size();
+
+  Form->Action(QStringLiteral("AcWindowTileVertical"))->trigger();
+  for (int i = 0; i < 3; ++i) {
+    const QRect g = children.at(i)->geometry();
+    EXPECT_EQ(g.top(), 0);
+    EXPECT_EQ(g.height(), size.height());
+    EXPECT_EQ(g.left(), size.width() * i / 3);
+  }
+  Form->Action(QStringLiteral("AcWindowTileHorizontal"))->trigger();
+  for (int i = 0; i < 3; ++i) {
+    const QRect g = children.at(i)->geometry();
+    EXPECT_EQ(g.left(), 0);
+    EXPECT_EQ(g.width(), size.width());
+    EXPECT_EQ(g.top(), size.height() * i / 3);
+  }
+
+  // Arranging lines up the minimised windows along the bottom and leaves
+  // the others alone.
+  const QRect normal = children.at(0)->geometry();
+  children.at(1)->showMinimized();
+  children.at(2)->showMinimized();
+  children.at(1)->move(300, 20);
+  children.at(2)->move(10, 200);
+  Form->Action(QStringLiteral("AcWindowArrangeAll"))->trigger();
+  EXPECT_EQ(children.at(0)->geometry(), normal);
+  const QRect first = children.at(1)->geometry();
+  const QRect second = children.at(2)->geometry();
+  EXPECT_EQ(first.topLeft(), QPoint(0, size.height() - first.height()));
+  EXPECT_EQ(second.topLeft(), QPoint(first.width(), size.height() - second.height()));
+}

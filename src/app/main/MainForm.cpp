@@ -316,9 +316,9 @@ void TMainForm::CreateActions()
   });
   connect(FMakeTestFile, &QAction::triggered, this, &TMainForm::MakeParamTestFile);
   connect(Action("AcWindowCascade"), &QAction::triggered, FMdi, &QMdiArea::cascadeSubWindows);
-  connect(Action("AcWindowTileHorizontal"), &QAction::triggered, FMdi, &QMdiArea::tileSubWindows);
-  connect(Action("AcWindowTileVertical"), &QAction::triggered, FMdi, &QMdiArea::tileSubWindows);
-  connect(Action("AcWindowArrangeAll"), &QAction::triggered, FMdi, &QMdiArea::tileSubWindows);
+  connect(Action("AcWindowTileHorizontal"), &QAction::triggered, this, [this] { TileChildren(Qt::Horizontal); });
+  connect(Action("AcWindowTileVertical"), &QAction::triggered, this, [this] { TileChildren(Qt::Vertical); });
+  connect(Action("AcWindowArrangeAll"), &QAction::triggered, this, &TMainForm::ArrangeIcons);
   connect(Action("AcWindowMinimizeAll"), &QAction::triggered, this, [this] {
     for (QMdiSubWindow *child : FMdi->subWindowList())
       child->showMinimized();
@@ -1278,6 +1278,64 @@ void TMainForm::RebuildWindowList()
       child->showNormal();
       FMdi->setActiveSubWindow(child);
     });
+  }
+}
+
+void TMainForm::TileChildren(Qt::Orientation orientation)
+{
+  QList<QMdiSubWindow *> children;
+  for (QMdiSubWindow *child : FMdi->subWindowList())
+    if (child->isVisible() && !child->isMinimized())
+      children << child;
+  if (children.isEmpty())
+    return;
+  const QList<QMdiSubWindow *> icons = MinimizedChildren();
+  // Icons keep their row at the bottom; the others share what is above it.
+  const int iconRow = icons.isEmpty() ? 0 : icons.constFirst()->height();
+  const QRect area(QPoint(0, 0), FMdi->viewport()->size() - QSize(0, iconRow));
+  const int n = int(children.size());
+  for (int i = 0; i < n; ++i) {
+    QMdiSubWindow *child = children.at(i);
+    if (child->isMaximized())
+      child->showNormal();
+    // Vertical tiling puts the windows side by side (vertical borders
+    // between them), horizontal tiling stacks them.
+    QRect cell;
+    if (orientation == Qt::Vertical) {
+      const int left = area.width() * i / n;
+      cell = QRect(left, 0, area.width() * (i + 1) / n - left, area.height());
+    } else {
+      const int top = area.height() * i / n;
+      cell = QRect(0, top, area.width(), area.height() * (i + 1) / n - top);
+    }
+    child->setGeometry(cell);
+  }
+}
+
+QList<QMdiSubWindow *> TMainForm::MinimizedChildren() const
+{
+  QList<QMdiSubWindow *> icons;
+  for (QMdiSubWindow *child : FMdi->subWindowList())
+    if (child->isVisible() && child->isMinimized())
+      icons << child;
+  return icons;
+}
+
+void TMainForm::ArrangeIcons()
+{
+  // Minimised windows in a row along the bottom, left to right, wrapping
+  // upwards when the row is full; the others stay where they are.
+  const QSize area = FMdi->viewport()->size();
+  int x = 0;
+  int rowBottom = area.height();
+  for (QMdiSubWindow *icon : MinimizedChildren()) {
+    const QSize size = icon->size();
+    if (x > 0 && x + size.width() > area.width()) {
+      x = 0;
+      rowBottom -= size.height();
+    }
+    icon->move(x, rowBottom - size.height());
+    x += size.width();
   }
 }
 

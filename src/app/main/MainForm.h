@@ -20,6 +20,7 @@
 
 class QAction;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 class QToolBar;
 class QToolButton;
@@ -107,6 +108,11 @@ public:
 
   void LanguageChange() override;
 
+  // The window commands of their own: vertical tiling side by side,
+  // horizontal tiling stacked; arranging lines up the minimised windows.
+  void TileChildren(Qt::Orientation orientation);
+  void ArrangeIcons();
+
 protected:
   void showEvent(QShowEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
@@ -156,6 +162,7 @@ private:
   void PositionBadge();
   void UpdateWorkOffline();
   void EditCommand(int which);
+  QList<QMdiSubWindow *> MinimizedChildren() const;
 
   TMainContext &FContext;
   TCommunication &FEngine;
