@@ -1,6 +1,7 @@
 #include "app/GuiPrompts.h"
 
 #include "app/Busy.h"
+#include "app/PortListDialog.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -93,6 +94,14 @@ TPromptButton TGuiPrompts::Show(TPromptKind kind, const QString &text, const QLi
   if (buttons.contains(TPromptButton::No))
     return TPromptButton::No;
   return buttons.last();
+}
+
+QString TGuiPrompts::ChoosePort(const QString &current)
+{
+  TPortListDialog dialog(SystemPorts(), current, FParent);
+  if (FParent)
+    dialog.setFont(FParent->font());
+  return dialog.exec() == QDialog::Accepted ? dialog.Chosen() : QString();
 }
 
 void TGuiPrompts::BusyStart(const QString &title, int first, int last)

@@ -27,6 +27,9 @@ public:
   TPromptButton Question(const QString &text, const QList<TPromptButton> &buttons,
                          TPromptKind kind = TPromptKind::Confirmation) override;
 
+  // The port list dialog with the ports the system offers.
+  QString ChoosePort(const QString &current) override;
+
   void BusyStart(const QString &title, int first, int last) override;
   void BusyStep(int step) override;
   void BusyHide() override;

@@ -475,15 +475,13 @@ bool TCommunication::TryOpen()
       text = head + tr("COM-Port Configuration Error.");
       break;
     }
-    // As with a port that the system does not offer, the stored choice is
-    // dropped so that the next attempt asks for a port; a busy port stays chosen.
-    if (err != TPortError::InUse)
-      FComName.clear();
     FileLog(QStringLiteral("OpenPort FAILED"), text);
     const TPromptButton answer =
         FPrompts.Question(text, {TPromptButton::Abort, TPromptButton::Retry}, TPromptKind::Warning);
     if (answer != TPromptButton::Retry)
       return false;
+    if (err != TPortError::InUse)
+      ChoosePortForRetry();
     ioRetries = 0;
   }
 }
@@ -518,7 +516,9 @@ bool TCommunication::OpenPort(bool open)
     }
   }
 
-  FParams.SetCOMPortName(FComName);
+  // A failed attempt keeps the user's port: it may only be unplugged for now.
+  if (!FComName.isEmpty())
+    FParams.SetCOMPortName(FComName);
   EmptyQueue();
   ClearTerminal();
   if (FWorkOffline) {

@@ -93,6 +93,10 @@ public:
   // --- commands -------------------------------------------------------------
   bool OpenPort(bool open);
   void SetComName(const QString &name);
+  // Lets the user pick the port: closes the port, asks, and opens the chosen
+  // one (which becomes the configured port). Cancel leaves port and state as
+  // they were. True when a port was chosen and opened.
+  bool NewCommNumber();
   void SetState(TCommunicationState state);
   void EnableCommunication(bool on);
   void EnableTimer(bool on);
@@ -246,6 +250,9 @@ private:
   void UpdateCaption();
   void EmptyQueue();
   bool TryOpen();
+  // Retrying a port that cannot be found (or none at all) offers the choice
+  // of another; declining retries the configured one.
+  void ChoosePortForRetry();
   void Queue(std::unique_ptr<TCommRecord> record, const QString &label);
   void SetTerminalActive(bool on);
 

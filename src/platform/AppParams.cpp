@@ -251,6 +251,22 @@ bool TAppParams::SetReportAddress2(const QString &value) { return WriteText(QStr
 int TAppParams::ShowCmd() const { return ReadInt(QStringLiteral("MainForm/ShowCmd"), 1); }
 bool TAppParams::SetShowCmd(int value) { return WriteInt(QStringLiteral("MainForm/ShowCmd"), value); }
 
+QRect TAppParams::MainFormBounds() const
+{
+  const int width = ReadInt(QStringLiteral("MainForm/Width"), 0);
+  const int height = ReadInt(QStringLiteral("MainForm/Height"), 0);
+  if (width <= 0 || height <= 0)
+    return QRect();
+  return QRect(ReadInt(QStringLiteral("MainForm/Left"), 0), ReadInt(QStringLiteral("MainForm/Top"), 0), width, height);
+}
+
+bool TAppParams::SetMainFormBounds(const QRect &bounds)
+{
+  return WriteInt(QStringLiteral("MainForm/Left"), bounds.left()) && WriteInt(QStringLiteral("MainForm/Top"), bounds.top())
+         && WriteInt(QStringLiteral("MainForm/Width"), bounds.width())
+         && WriteInt(QStringLiteral("MainForm/Height"), bounds.height());
+}
+
 // --- [Access] -------------------------------------------------------------
 
 QString TAppParams::LoginCode() const { return ReadText(QStringLiteral("Access/LoginCode"), DefaultLoginCode); }

@@ -11,6 +11,7 @@
 
 #include "platform/FontDescription.h"
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -94,9 +95,13 @@ public:
   QString ReportAddress2() const;
   bool SetReportAddress2(const QString &value);
 
-  // [MainForm]
+  // [MainForm] The main window's place: ShowCmd 1 normal, 3 maximised;
+  // Left, Top, Width, Height its normal geometry (kept while maximised).
   int ShowCmd() const;
   bool SetShowCmd(int value);
+  // Invalid while nothing is stored.
+  QRect MainFormBounds() const;
+  bool SetMainFormBounds(const QRect &bounds);
 
   // [Access] The codes the tool types on the controller's terminal and the
   // account that sees the developer commands. Kept here so that a site with

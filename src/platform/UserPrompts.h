@@ -3,6 +3,7 @@
 // the command-line tool prints and answers by rule, tests script the answers.
 
 #include <QList>
+#include <QtGlobal>
 #include <QString>
 
 enum class TPromptButton { Ok, Cancel, Yes, No, Abort, Retry, Ignore };
@@ -17,6 +18,15 @@ public:
   virtual void Error(const QString &text) = 0;
   virtual TPromptButton Question(const QString &text, const QList<TPromptButton> &buttons,
                                  TPromptKind kind = TPromptKind::Confirmation) = 0;
+
+  // The serial port to use, offered with the one configured now; empty when
+  // the user cancels. Where nobody can be asked (scripts, tests) the answer
+  // is always empty, so the configured port stays.
+  virtual QString ChoosePort(const QString &current)
+  {
+    Q_UNUSED(current);
+    return QString();
+  }
 
   // The busy window: a title and a step range, the current step, and hiding it.
   virtual void BusyStart(const QString &title, int first, int last) = 0;

@@ -62,11 +62,11 @@ protected:
   }
 
   // demo: the simulated controller is attached; the port opens when the
-  // window is shown.
-  void Build(bool show = true)
+  // window is shown. Without it the configured port is used.
+  void Build(bool show = true, bool demo = true)
   {
     TMainContextOptions options;
-    options.Demo = true;
+    options.Demo = demo;
     options.DemoConfig.LivePeriodMs = 0;
     options.Timings = TLinkTimings().Scaled(0.05);
     options.Prompts = &Answers;
@@ -75,9 +75,10 @@ protected:
     Form->SetPrompts(&Answers);
     Form->SetLastFolder(Dir.filePath(QStringLiteral("docs")));
     QDir().mkpath(Form->LastFolder());
-    Form->SetFileDialogHook([this](TMainForm::TFileDialog dialog, const QString &, const QString &proposal) {
-      Dialogs << dialog;
-      Proposals << proposal;
+    Form->SetFileDialogHook([this](const TFileDialogRequest &request) {
+      Requests << request;
+      Dialogs << request.Dialog;
+      Proposals << request.Proposal;
       return Chosen.isEmpty() ? QString() : Chosen.takeFirst();
     });
     if (show)
@@ -108,6 +109,7 @@ protected:
   std::unique_ptr<TMainForm> Form;
   TAnswers Answers;
   QStringList Chosen;  // files the dialogs "choose", in order
-  QList<TMainForm::TFileDialog> Dialogs;
+  QList<TFileDialogRequest> Requests;
+  QList<TFileDialog> Dialogs;
   QStringList Proposals;
 };

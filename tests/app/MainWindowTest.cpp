@@ -4,12 +4,15 @@
 
 #include "app/main/DemoLine.h"
 #include "app/main/DesktopAlert.h"
+#include "app/main/FileDialogs.h"
 #include "app/main/NewProjectWizard.h"
-#include "app/main/ProjectDocument.h"
 #include "app/main/ProjectPropertiesFrame.h"
 #include "app/main/StatusBar.h"
 #include "catalogue/Configuration.h"
+#include "comm/MemoryPort.h"
+#include "model/DateValue.h"
 #include "model/Parameters.h"
+#include "project/Project.h"
 #include "sim/SimController.h"
 
 #include <QAction>
@@ -51,7 +54,6 @@ TEST_F(MainWindowFixture, ContextWiresTheLongLivedObjects)
   EXPECT_EQ(parameters.Link(), &Engine());
   EXPECT_EQ(parameters.DeviceInfo(), Engine().ZEMOInfo());
   EXPECT_TRUE(Engine().DeviceInfoRoutedBySink());
-  ASSERT_NE(Objects->Project(), nullptr);
   ASSERT_NE(Objects->Demo(), nullptr);
   EXPECT_EQ(Engine().ComName(), QStringLiteral("DEMO"));
   EXPECT_GT(Objects->Configuration().Devices().Count(), 0);
@@ -127,7 +129,7 @@ TEST_F(MainWindowFixture, ProjectActionsFollowTheProjectState)
     EXPECT_TRUE(Form->Action(name)->isEnabled()) << qPrintable(name);
   for (const char *name : {"AcFileSave", "AcFileSaveAs", "AcEditCopy", "AcWindowCascade"})
     EXPECT_FALSE(Form->Action(QLatin1String(name))->isEnabled()) << name;
-  // Commands of windows this build lacks stay off whatever the state.
+  // Commands without a window to open stay off whatever the state.
   Form->EnableProjectActions(true);
   EXPECT_TRUE(Form->Action(QStringLiteral("AcFileSaveAs"))->isEnabled());
   EXPECT_TRUE(Form->Action(QStringLiteral("AcEditCopy"))->isEnabled());
@@ -135,9 +137,9 @@ TEST_F(MainWindowFixture, ProjectActionsFollowTheProjectState)
   EXPECT_FALSE(Form->Action(QStringLiteral("AcPrint"))->isEnabled());
   // Save follows the saved flag.
   EXPECT_FALSE(Form->Action(QStringLiteral("AcFileSave"))->isEnabled());
-  Objects->Project()->MarkChanged();
+  Objects->Project().MarkChanged();
   EXPECT_TRUE(Form->Action(QStringLiteral("AcFileSave"))->isEnabled());
-  Objects->Project()->MarkSaved();
+  Objects->Project().MarkSaved();
   EXPECT_FALSE(Form->Action(QStringLiteral("AcFileSave"))->isEnabled());
 }
 
@@ -146,7 +148,7 @@ TEST_F(MainWindowFixture, NewSaveOpenRoundTripAndCaption)
   Build();
   Form->SetWizardHook([](TNewProjectWizard &wizard) { return ManualWizard(wizard, QStringLiteral("ZEMO4"), QStringLiteral("Line 1!")); });
   Form->Action(QStringLiteral("AcFileNew"))->trigger();
-  IProjectDocument &project = *Objects->Project();
+  TProject &project = Objects->Project();
   EXPECT_EQ(project.Name(), QStringLiteral("Line_1_"));
   EXPECT_EQ(project.ZEMO().Series(), QStringLiteral("ZEMO4"));
   EXPECT_TRUE(Answers.Warnings.isEmpty()) << qPrintable(Answers.Warnings.join(QLatin1Char('\n')));
@@ -192,7 +194,7 @@ TEST_F(MainWindowFixture, NewSaveOpenRoundTripAndCaption)
 TEST_F(MainWindowFixture, SaveAsProposals)
 {
   Build();
-  IProjectDocument &project = *Objects->Project();
+  TProject &project = Objects->Project();
   const QString folder = Form->LastFolder();
   EXPECT_EQ(Form->SaveAsProposal(), QDir(folder).filePath(QStringLiteral("ZEMO Project.qxv")));
   QFile(QDir(folder).filePath(QStringLiteral("ZEMO Project.qxv"))).open(QIODevice::WriteOnly);
@@ -213,11 +215,11 @@ TEST_F(MainWindowFixture, CloseQueryAnswers)
                          {TPromptButton::Yes, true, true}};
   Build();
   // Yes with the save dialog cancelled keeps the unsaved project.
-  Objects->Project()->MarkChanged();
+  Objects->Project().MarkChanged();
   Answers.Queue = {TPromptButton::Yes};
   EXPECT_FALSE(Form->CloseQuery());
   for (const TCase &c : cases) {
-    Objects->Project()->MarkChanged();
+    Objects->Project().MarkChanged();
     auto *child = Form->MdiArea()->addSubWindow(new QLabel(QStringLiteral("child")));
     child->show();
     Answers.Queue = {c.Answer};
@@ -287,21 +289,21 @@ TEST_F(MainWindowFixture, CommandLineRules)
 
   // An upper-case firmware name matches no rule: the last project is re-opened.
   App->Params().SetStartLastOpened(true);
-  Objects->Project()->SetName(QStringLiteral("changed"));
-  Objects->Project()->MarkSaved();
+  Objects->Project().SetName(QStringLiteral("changed"));
+  Objects->Project().MarkSaved();
   Form->HandleCommandLine({QStringLiteral("-bsl"), upper}, QString(), false);
-  EXPECT_EQ(Objects->Project()->Name(), QStringLiteral("Cmd"));
+  EXPECT_EQ(Objects->Project().Name(), QStringLiteral("Cmd"));
 
   // A handed-over project asks about unsaved changes first; Cancel keeps all.
-  Objects->Project()->SetName(QStringLiteral("unsaved"));
-  Objects->Project()->MarkChanged();
+  Objects->Project().SetName(QStringLiteral("unsaved"));
+  Objects->Project().MarkChanged();
   Answers.Queue = {TPromptButton::Cancel};
   Form->HandleCommandLine({project}, QString(), true);
   EXPECT_EQ(Answers.Questions.size(), 1);
-  EXPECT_EQ(Objects->Project()->Name(), QStringLiteral("unsaved"));
+  EXPECT_EQ(Objects->Project().Name(), QStringLiteral("unsaved"));
   Answers.Queue = {TPromptButton::No};
   Form->HandleCommandLine({project}, QString(), true);
-  EXPECT_EQ(Objects->Project()->Name(), QStringLiteral("Cmd"));
+  EXPECT_EQ(Objects->Project().Name(), QStringLiteral("Cmd"));
 }
 
 TEST_F(MainWindowFixture, DeviceCheckRaisesTheAlertForAnotherController)
@@ -473,4 +475,215 @@ TEST(ProjectPropertiesFrameRules, TitleFilter)
   }
   frame.FName()->clear();
   EXPECT_TRUE(frame.TitleHighlighted());
+}
+
+TEST_F(MainWindowFixture, StartUpOpensOnlyAPortThatIsThere)
+{
+  const QString pty = Dir.filePath(QStringLiteral("tty"));
+  QFile(pty).open(QIODevice::WriteOnly);
+  struct TCase {
+    QString Port;
+    bool Opened;
+  };
+  const TCase cases[] = {{QString(), false},
+                         {QStringLiteral("/dev/zemo-no-such-port"), false},
+                         {pty, true},
+                         {QStringLiteral("tcp:localhost:4001"), true}};
+  for (const TCase &c : cases) {
+    App->Params().SetCOMPortName(c.Port);
+    Build(false, false);
+    QStringList opened;
+    Engine().SetPortFactory([&opened](const QString &name, QObject *parent) -> TPort * {
+      opened << name;
+      return new TMemoryPort(name, parent);
+    });
+    Form->show();
+    EXPECT_EQ(Engine().PortOpen(), c.Opened) << qPrintable(c.Port);
+    EXPECT_EQ(opened, c.Opened ? QStringList{c.Port} : QStringList{}) << qPrintable(c.Port);
+    EXPECT_TRUE(Answers.Questions.isEmpty()) << qPrintable(Answers.Questions.join(QLatin1Char('\n')));
+    // What the user configured stays, whether it could be opened or not.
+    EXPECT_EQ(App->Params().COMPortName(), c.Port);
+    Form.reset();
+    Objects.reset();
+    EXPECT_EQ(App->Params().COMPortName(), c.Port);
+  }
+}
+
+TEST_F(MainWindowFixture, EmergencyBadgeFollowsTheEmergencyInput)
+{
+  Build();
+  ASSERT_TRUE(WaitConnected());
+  TSimController &controller = *Objects->Demo()->Controller();
+  // Digital input 31 is the top bit of the second input word.
+  for (const bool on : {true, false, true}) {
+    controller.setWord(3171, on ? 0x8000 : 0);
+    EXPECT_TRUE(WaitFor([this, on] { return Form->EmergencyBadge() && Form->EmergencyBadge()->isVisible() == on; }))
+      << "emergency input " << on;
+  }
+}
+
+TEST_F(MainWindowFixture, TransferDialogsOfferWhatTheCommandTakes)
+{
+  Build(false);
+  TZEMOInfo &info = *Engine().ZEMOInfo();
+  info.PLCInfo()->SetProject(QStringLiteral("Press"));
+  info.PLCInfo()->SetResource(QStringLiteral("R2"));
+  const QString folder = Form->LastFolder();
+  const QString qxf = QStringLiteral("QUOR ZEMO Transfer File (*.qxf)");
+  const QString bin = QStringLiteral("Binary File (*.bin)");
+  const QString txt = QStringLiteral("Textfile (*.txt)");
+  const QString all = QStringLiteral("All Files (*)");
+  const QDate binaryFirmware(2007, 6, 18);
+  const QDate oldFirmware(2007, 6, 17);
+  struct TCase {
+    const char *Command;
+    QDate Firmware;
+    std::function<void()> Run;
+    QStringList Filters;
+    QString Suffix;
+    bool Save;
+    QString Proposal;
+    bool Warned;
+  };
+  // In this order: an upload leaves the import dialog offering text files only.
+  const TCase cases[] = {
+    {"text download", binaryFirmware, [this] { Form->DownloadParameters(true); }, {txt}, "txt", true, "parameter-Press-R2.txt", false},
+    {"binary download", binaryFirmware, [this] { Form->DownloadParameters(false); }, {qxf, bin}, "qxf", true, "parameter-Press-R2.qxf", false},
+    {"binary download, old firmware", oldFirmware, [this] { Form->DownloadParameters(false); }, {txt}, "txt", true, "parameter-Press-R2.txt", true},
+    {"PLC program receive", binaryFirmware, [this] { Form->ReceivePLCProgram(); }, {qxf, bin}, "qxf", true, "Press-R2.qxf", false},
+    {"PLC program transmit", binaryFirmware, [this] { Form->TransmitPLCProgram(); }, {qxf, bin, all}, "qxf", false, "", false},
+    {"import", binaryFirmware, [this] { Form->ImportParameterFile(); }, {qxf, txt}, "qxf", false, "", false},
+    {"export", binaryFirmware, [this] { Form->ExportParameterFile(); }, {qxf, txt}, "qxf", true, "", false},
+    {"upload", binaryFirmware, [this] { Form->UploadParameters(); }, {qxf, bin, txt, all}, "qxf", false, "", false},
+    {"import after an upload", binaryFirmware, [this] { Form->ImportParameterFile(); }, {txt}, "txt", false, "", false},
+    {"upload, old firmware", oldFirmware, [this] { Form->UploadParameters(); }, {txt}, "txt", false, "", true},
+  };
+  for (const TCase &c : cases) {
+    info.SetGeneratedDate(EncodeDateValue(c.Firmware));
+    Requests.clear();
+    Answers.Warnings.clear();
+    c.Run();
+    ASSERT_EQ(Requests.size(), 1) << c.Command;
+    const TFileDialogRequest &request = Requests.constFirst();
+    EXPECT_EQ(request.Filters, c.Filters) << c.Command;
+    EXPECT_EQ(request.DefaultSuffix, c.Suffix) << c.Command;
+    EXPECT_EQ(request.Save, c.Save) << c.Command;
+    EXPECT_EQ(request.Folder, folder) << c.Command;
+    EXPECT_EQ(request.Proposal, c.Proposal.isEmpty() ? QString() : QDir(folder).filePath(c.Proposal)) << c.Command;
+    EXPECT_EQ(!Answers.Warnings.isEmpty(), c.Warned) << c.Command;
+  }
+}
+
+TEST_F(MainWindowFixture, ANameTypedWithoutExtensionGetsTheDialogsOwn)
+{
+  Build();
+  ASSERT_TRUE(WaitConnected());
+  const QString typed = QDir(Form->LastFolder()).filePath(QStringLiteral("params"));
+  Chosen << typed;
+  Form->DownloadParameters(true);
+  EXPECT_TRUE(QFile::exists(typed + QStringLiteral(".txt")));
+  EXPECT_FALSE(QFile::exists(typed));
+
+  // The table's rule: a name typed without extension gets the dialog's;
+  // an open dialog takes an existing file as it is.
+  const QString plain = Dir.filePath(QStringLiteral("plain"));
+  QFile(plain).open(QIODevice::WriteOnly);
+  const TFileDialogDescription open = TFileDialogs::Describe(TFileDialog::ParameterOpen);
+  const TFileDialogDescription save = TFileDialogs::Describe(TFileDialog::ProjectSave);
+  EXPECT_EQ(TFileDialogs::Completed(open, plain), plain);
+  EXPECT_EQ(TFileDialogs::Completed(save, plain), plain + QStringLiteral(".qxv"));
+  EXPECT_EQ(TFileDialogs::Completed(save, plain + QStringLiteral(".")), plain + QStringLiteral(".qxv"));
+  EXPECT_EQ(TFileDialogs::Completed(save, plain + QStringLiteral(".bak")), plain + QStringLiteral(".bak"));
+  EXPECT_EQ(TFileDialogs::Completed(open, Dir.filePath(QStringLiteral("new"))), Dir.filePath(QStringLiteral("new.qxf")));
+}
+
+TEST_F(MainWindowFixture, ExportMovesTheLastFolderAlsoWhenCancelled)
+{
+  Build(false);
+  const QString imported = Dir.filePath(QStringLiteral("params/set.txt"));
+  QDir().mkpath(QFileInfo(imported).absolutePath());
+  Objects->Parameters().SaveToFile(imported);
+  ASSERT_TRUE(QFile::exists(imported));
+  Chosen << imported;
+  Form->ImportParameterFile();
+  ASSERT_EQ(Form->LastFolder(), QFileInfo(imported).absolutePath());
+
+  // Another folder in between (a project opened elsewhere), then an export
+  // that is cancelled: the dialog's name was the imported file's.
+  Form->SetLastFolder(Dir.filePath(QStringLiteral("docs")));
+  Requests.clear();
+  Form->ExportParameterFile();
+  ASSERT_EQ(Requests.size(), 1);
+  EXPECT_EQ(Requests.constFirst().Proposal, QFileInfo(imported).absolutePath() + QStringLiteral("/set.qxf"));
+  EXPECT_EQ(Form->LastFolder(), QFileInfo(imported).absolutePath());
+}
+
+TEST_F(MainWindowFixture, PlacementIsKeptInTheSettings)
+{
+  struct TCase {
+    QRect Bounds;
+    bool Maximized;
+  };
+  const TCase cases[] = {{QRect(40, 50, 900, 610), false}, {QRect(60, 70, 800, 500), true}};
+  for (const TCase &c : cases) {
+    Build();
+    Form->showNormal();
+    Form->setGeometry(c.Bounds);
+    if (c.Maximized)
+      Form->showMaximized();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(Form->close());
+    Form.reset();
+    Objects.reset();
+    EXPECT_EQ(App->Params().ShowCmd(), c.Maximized ? 3 : 1);
+
+    Build(false);
+    EXPECT_EQ(Form->geometry().size(), c.Bounds.size());
+    EXPECT_EQ(Form->geometry().topLeft(), c.Bounds.topLeft());
+    EXPECT_EQ(Form->windowState().testFlag(Qt::WindowMaximized), c.Maximized);
+    Form.reset();
+    Objects.reset();
+  }
+}
+
+TEST_F(MainWindowFixture, WindowCommandsTileAndArrangeDifferently)
+{
+  Build();
+  Form->EnableProjectActions(true);
+  QMdiArea *area = Form->MdiArea();
+  QList<QMdiSubWindow *> children;
+  for (int i = 0; i < 3; ++i) {
+    children << area->addSubWindow(new QLabel(QStringLiteral("child %1").arg(i)));
+    children.last()->show();
+  }
+  const QSize size = area->viewport()->size();
+
+  Form->Action(QStringLiteral("AcWindowTileVertical"))->trigger();
+  for (int i = 0; i < 3; ++i) {
+    const QRect g = children.at(i)->geometry();
+    EXPECT_EQ(g.top(), 0);
+    EXPECT_EQ(g.height(), size.height());
+    EXPECT_EQ(g.left(), size.width() * i / 3);
+  }
+  Form->Action(QStringLiteral("AcWindowTileHorizontal"))->trigger();
+  for (int i = 0; i < 3; ++i) {
+    const QRect g = children.at(i)->geometry();
+    EXPECT_EQ(g.left(), 0);
+    EXPECT_EQ(g.width(), size.width());
+    EXPECT_EQ(g.top(), size.height() * i / 3);
+  }
+
+  // Arranging lines up the minimised windows along the bottom and leaves
+  // the others alone.
+  const QRect normal = children.at(0)->geometry();
+  children.at(1)->showMinimized();
+  children.at(2)->showMinimized();
+  children.at(1)->move(300, 20);
+  children.at(2)->move(10, 200);
+  Form->Action(QStringLiteral("AcWindowArrangeAll"))->trigger();
+  EXPECT_EQ(children.at(0)->geometry(), normal);
+  const QRect first = children.at(1)->geometry();
+  const QRect second = children.at(2)->geometry();
+  EXPECT_EQ(first.topLeft(), QPoint(0, size.height() - first.height()));
+  EXPECT_EQ(second.topLeft(), QPoint(first.width(), size.height() - second.height()));
 }

@@ -216,11 +216,11 @@ TEST_F(EngineFixture, ResponseTimerIntervalAfterAStopIsTheLongOne)
 
 TEST_F(EngineFixture, PortOpenFailuresAskAbortOrRetry)
 {
-  struct Case { TPortError error; const char *tail; bool nameKept; };
+  struct Case { TPortError error; const char *tail; };
   const Case cases[] = {
-    {TPortError::InUse, "COM-Port memory is already used.", true},
-    {TPortError::Unknown, "COM-Port memory unknown.", false},
-    {TPortError::Config, "COM-Port Configuration Error.", false},
+    {TPortError::InUse, "COM-Port memory is already used."},
+    {TPortError::Unknown, "COM-Port memory unknown."},
+    {TPortError::Config, "COM-Port Configuration Error."},
   };
   for (const Case &c : cases) {
     Engine->OpenPort(false);
@@ -234,18 +234,44 @@ TEST_F(EngineFixture, PortOpenFailuresAskAbortOrRetry)
     ASSERT_EQ(Prompts.Messages.size(), 1);
     EXPECT_EQ(Prompts.Messages[0], QString("Connection to ZEMO can't be established. \r\n") + c.tail);
     EXPECT_TRUE(Engine->WorkOffline());
-    EXPECT_EQ(Engine->ComName() == "memory", c.nameKept);
-    EXPECT_EQ(Params->COMPortName() == "memory", c.nameKept);
+    // The user's port survives: an adapter may only be unplugged for now.
+    EXPECT_EQ(Engine->ComName(), "memory");
+    EXPECT_EQ(Params->COMPortName(), "memory");
   }
 
-  // Retry after a busy port succeeds once the port is free.
-  Engine->SetComName("memory");
-  Engine->OpenPort(true);
-  Engine->OpenPort(false);
-  Port->FailNextOpen(TPortError::InUse);
-  Prompts.Answers = {TPromptButton::Retry};
-  EXPECT_TRUE(Engine->OpenPort(true));
-  EXPECT_FALSE(Engine->WorkOffline());
+  // Retry opens the port once it is free or plugged in again; a port that
+  // could not be found is first offered for a change, and declining keeps it.
+  for (const TPortError error : {TPortError::InUse, TPortError::Unknown}) {
+    Engine->OpenPort(false);
+    Prompts.PortOffers.clear();
+    Port->FailNextOpen(error);
+    Prompts.Answers = {TPromptButton::Retry};
+    EXPECT_TRUE(Engine->OpenPort(true));
+    EXPECT_FALSE(Engine->WorkOffline());
+    EXPECT_EQ(Engine->ComName(), "memory");
+    EXPECT_EQ(Prompts.PortOffers, error == TPortError::Unknown ? QStringList{"memory"} : QStringList{});
+  }
+}
+
+TEST_F(EngineFixture, NewCommNumberOpensTheChosenPort)
+{
+  ASSERT_TRUE(Engine->OpenPort(true));
+  // Cancelled: the same port, open again.
+  EXPECT_FALSE(Engine->NewCommNumber());
+  EXPECT_EQ(Prompts.PortOffers, QStringList{"memory"});
+  EXPECT_TRUE(Engine->PortOpen());
+  EXPECT_EQ(Engine->ComName(), "memory");
+
+  // Chosen: it becomes the configured port and is opened.
+  Prompts.PortChoices = {"memory2"};
+  Notified.clear();
+  EXPECT_TRUE(Engine->NewCommNumber());
+  EXPECT_EQ(Engine->ComName(), "memory2");
+  ASSERT_TRUE(Port);
+  EXPECT_EQ(Port->Name(), "memory2");
+  EXPECT_TRUE(Engine->PortOpen());
+  EXPECT_EQ(Params->COMPortName(), "memory2");
+  EXPECT_TRUE(Notified.contains(csPortChange));
 }
 
 TEST_F(EngineFixture, InputOutputErrorsAreRetriedQuietlyButNotForever)
@@ -272,6 +298,13 @@ TEST_F(EngineFixture, NoPortNameAsksForOne)
   EXPECT_FALSE(Engine->OpenPort(true));
   ASSERT_EQ(Prompts.Messages.size(), 1);
   EXPECT_EQ(Prompts.Messages[0], QString("Connection to ZEMO can't be established. \r\nNo COM-Port selected."));
+
+  // Retry asks for a port; the one chosen is opened and kept.
+  Prompts.Answers = {TPromptButton::Retry};
+  Prompts.PortChoices = {"memory"};
+  EXPECT_TRUE(Engine->OpenPort(true));
+  EXPECT_EQ(Prompts.PortOffers, QStringList{QString()});
+  EXPECT_EQ(Params->COMPortName(), "memory");
 }
 
 TEST_F(EngineFixture, BaudChangeWaitsForTheAcknowledgement)

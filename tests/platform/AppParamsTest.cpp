@@ -70,6 +70,7 @@ std::vector<TKeyCase> DefaultCases()
 #endif
     {"Duration", [](const TAppParams &p) { return QVariant(p.Duration()); }, 15},
     {"ShowCmd", [](const TAppParams &p) { return QVariant(p.ShowCmd()); }, 1},
+    {"MainFormBounds", [](const TAppParams &p) { return QVariant(p.MainFormBounds()); }, QRect()},
     {"LoginCode", [](const TAppParams &p) { return QVariant(p.LoginCode()); }, QStringLiteral("73925")},
     {"ServiceCode", [](const TAppParams &p) { return QVariant(p.ServiceCode()); }, QStringLiteral("2846")},
     {"DeveloperAccount", [](const TAppParams &p) { return QVariant(p.DeveloperAccount()); }, QStringLiteral("dizidurad")},

@@ -12,6 +12,8 @@ public:
   QString BusyTitle;
   bool BusyVisible = false;
   std::deque<TPromptButton> Answers; // consumed by questions; empty: the first button offered
+  QStringList PortOffers;     // the port each port choice started with
+  QStringList PortChoices;    // consumed by port choices; empty: cancelled
 
   void Information(const QString &t) override { Messages << t; }
   void Warning(const QString &t) override { Messages << t; }
@@ -25,6 +27,11 @@ public:
       return b;
     }
     return buttons.isEmpty() ? TPromptButton::Cancel : buttons.first();
+  }
+  QString ChoosePort(const QString &current) override
+  {
+    PortOffers << current;
+    return PortChoices.isEmpty() ? QString() : PortChoices.takeFirst();
   }
   void BusyStart(const QString &title, int, int) override { BusyTitle = title; BusyVisible = true; }
   void BusyStep(int step) override { BusySteps << step; }

@@ -3,11 +3,11 @@
 #include "app/Busy.h"
 #include "app/GuiPrompts.h"
 #include "app/main/DemoLine.h"
-#include "app/main/ProjectDocument.h"
 #include "catalogue/Configuration.h"
 #include "comm/Communication.h"
 #include "comm/LinkSession.h"
 #include "model/Parameters.h"
+#include "project/Project.h"
 
 TMainContext::TMainContext(TAppContext &app, const TMainContextOptions &options)
   : FApp(app)
@@ -44,13 +44,22 @@ TMainContext::TMainContext(TAppContext &app, const TMainContextOptions &options)
   setup.FirstArgument = options.FirstArgument;
   FSession->UseParameters(setup);
 
-  FProject = MakeProjectDocument(*FConfiguration, Parameters(), *FUsedPrompts, Params());
+  TProjectSetup project;
+  project.Catalogue = FConfiguration.get();
+  project.Parameters = &Parameters();
+  project.Prompts = FUsedPrompts;
+  project.Settings = &Params();
+  FProject = std::make_unique<TProject>(project);
+  // Connections find the user's names for their pins in the project.
+  Parameters().SetConnectionHeaders(FProject.get());
 }
 
 TMainContext::~TMainContext()
 {
   Shutdown();
   // The parameter set refers to the engine; the engine goes last.
+  if (FSession && FSession->Parameters())
+    FSession->Parameters()->SetConnectionHeaders(nullptr);
   FProject.reset();
   FSession.reset();
   FDemo.reset();

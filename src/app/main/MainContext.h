@@ -20,7 +20,7 @@ class TDemoLine;
 class TGuiPrompts;
 class TLinkSession;
 class TParameters;
-class IProjectDocument;
+class TProject;
 class IUserPrompts;
 class QWidget;
 
@@ -53,8 +53,8 @@ public:
   TCommunication &Communication();
   TParameters &Parameters();
   TLinkSession &Session() { return *FSession; }
-  // None when the build has no project model.
-  IProjectDocument *Project() { return FProject.get(); }
+  // The one project of the run: "new" clears it, "open" loads into it.
+  TProject &Project() { return *FProject; }
   // Demo mode only.
   TDemoLine *Demo() { return FDemo.get(); }
   bool IsDemo() const { return FDemo != nullptr; }
@@ -72,7 +72,7 @@ private:
   std::unique_ptr<TConfiguration> FConfiguration;
   std::unique_ptr<TDemoLine> FDemo;
   std::unique_ptr<TLinkSession> FSession;
-  std::unique_ptr<IProjectDocument> FProject;
+  std::unique_ptr<TProject> FProject;
   QString FStoredPortName;
   bool FShutDown = false;
 };

@@ -3,20 +3,22 @@
 #include "app/AppContext.h"
 #include "app/Busy.h"
 #include "app/GuiPrompts.h"
+#include "app/PortListDialog.h"
 #include "app/Splash.h"
 #include "app/main/DesktopAlert.h"
 #include "app/main/MainContext.h"
 #include "app/main/NewProjectWizard.h"
-#include "app/main/ProjectDocument.h"
 #include "app/main/StatusBar.h"
 #include "app/main/UserName.h"
 #include "comm/Communication.h"
 #include "comm/ControllerCommands.h"
 #include "model/DateValue.h"
 #include "model/Parameters.h"
+#include "platform/AppParams.h"
 #include "platform/CommandLine.h"
 #include "platform/CrashHandler.h"
 #include "platform/UserPrompts.h"
+#include "project/Project.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,6 +38,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QSettings>
 #include <QShortcut>
 #include <QStandardPaths>
@@ -91,7 +94,28 @@ QFont StdFont(const TFontSpec &wanted, QFont font)
 
 const char *const RecentGroup = "MainForm/MRUManager";
 
+// How the window is stored as shown: normal or maximised. A window closed
+// minimised comes back normal; starting as an icon helps nobody.
+constexpr int ShowNormal = 1;
+constexpr int ShowMaximized = 3;
+
 } // namespace
+
+// The parameter set shows and hides the badge whenever digital inputs
+// arrive; the window decides where and whether it can be seen.
+class TMainForm::TBadgeLink : public IEmergencyBadge {
+public:
+  explicit TBadgeLink(TMainForm &form)
+    : FForm(form)
+  {
+  }
+  bool IsShown() const override { return FForm.FErrors && FForm.FErrors->isVisible(); }
+  void Show() override { FForm.UpdateEmergencyBadge(); }
+  void Hide() override { FForm.UpdateEmergencyBadge(); }
+
+private:
+  TMainForm &FForm;
+};
 
 TMainForm::TMainForm(TMainContext &context, QWidget *parent)
   : TGTMainWindow(parent)
@@ -142,8 +166,7 @@ TMainForm::TMainForm(TMainContext &context, QWidget *parent)
       ZEMOInfoChange();
   });
   connect(&FEngine, &TCommunication::StateChanged, this, [this] { ComPortStateChange(); });
-  if (FProject)
-    FProject->SetOnSavedChange([this](bool saved) { SavedChanged(saved); });
+  FProject.SetOnSavedChanged([this](bool saved) { SavedChanged(saved); });
 
   FBackground = FContext.App().Picture(QStringLiteral("quor bg.png"));
   FLogo = FContext.App().Picture(QStringLiteral("quorlogo.png"));
@@ -161,8 +184,11 @@ TMainForm::TMainForm(TMainContext &context, QWidget *parent)
     FStatusBar->SetPanelText(0, QString());
   });
 
+  FBadgeLink = std::make_unique<TBadgeLink>(*this);
+  FContext.Parameters().SetEmergencyBadge(FBadgeLink.get());
+
   TCrashHandler::SetDeviceReportProvider([this] { return FDeviceReport; });
-  resize(1024, 700);
+  RestorePlacement();
   TranslateForm();
   ComPortStateChange();
 }
@@ -174,8 +200,8 @@ TMainForm::~TMainForm()
   TCrashHandler::SetDeviceReportProvider(nullptr);
   disconnect(&FEngine, nullptr, this, nullptr);
   disconnect(FEngine.ZEMOInfo(), nullptr, this, nullptr);
-  if (FProject)
-    FProject->SetOnSavedChange(nullptr);
+  FProject.SetOnSavedChanged(nullptr);
+  FContext.Parameters().SetEmergencyBadge(nullptr);
   if (FDesktopAlert)
     delete FDesktopAlert;
   if (FErrors)
@@ -262,13 +288,12 @@ void TMainForm::CreateActions()
                    << MakeAction("AcTerminalTransmitBin", QT_TR_NOOP("PLC-Binary PC -> ZEMO"))
                    << MakeAction("AcTerminalReceiveBin", QT_TR_NOOP("PLC-Binary ZEMO -> PC"));
 
-  // Commands whose windows or transfers this build does not have yet.
+  // Commands without a window of their own to open: they stay disabled
+  // whatever the project state.
   SetUnavailable({"AcProperties", "AcPrint", "AcPreview", "AcPrintPDF", "AcExportExcel", "AcViewPins",
                   "AcViewChannels", "AcViewNames", "AcViewScope", "AcViewWatches", "AcTerminalOpenControl",
                   "AcProgramTemplate", "AcToolsPinEditor", "AcToolsFirmware", "AcToolsOptions", "AcWebUpdate",
                   "AcHelpContents", "AcDial"});
-  if (!FProject)
-    SetUnavailable({"AcFileNew", "AcFileOpen", "AcFileSave", "AcFileSaveAs"});
 
   connect(Action("AcFileNew"), &QAction::triggered, this, [this] { FileNew(); });
   connect(Action("AcFileOpen"), &QAction::triggered, this, &TMainForm::FileOpen);
@@ -282,62 +307,21 @@ void TMainForm::CreateActions()
   connect(Action("AcTerminalParamExport"), &QAction::triggered, this, &TMainForm::ExportParameterFile);
   connect(Action("AcTerminalSaveToEE"), &QAction::triggered, this, [this] { FEngine.SaveEE(); });
   connect(Action("AcTerminalReset"), &QAction::triggered, this, [this] { FEngine.Reset(); });
-  connect(Action("AcTerminalUpload"), &QAction::triggered, this, [this] {
-    if (!BinaryTransferPossible())
-      Prompts().Warning(FirmwareTooOldText());
-    const QString file = AskFile(fdOpenText, QString());
-    if (file.isEmpty() || !QFileInfo(file).isFile())
-      return;
-    if (QFileInfo(file).suffix().toLower() == QLatin1String("txt")) {
-      FLastFolder = QFileInfo(file).absolutePath();
-      FEngine.SaveParamsText(file);
-    } else {
-      FEngine.TransmitParamBinary(file);
-    }
-  });
-  connect(Action("AcTerminalDownload"), &QAction::triggered, this, [this] {
-    const bool binary = BinaryTransferPossible();
-    if (!binary)
-      Prompts().Warning(FirmwareTooOldText());
-    const QString file = AskFile(fdSaveText, QString());
-    if (file.isEmpty())
-      return;
-    if (binary)
-      FEngine.ReceiveParamBinary(file);
-    else
-      FEngine.LoadParamsText(file);
-  });
-  connect(Action("AcTerminalDownloadTxt"), &QAction::triggered, this, [this] {
-    const QString file = AskFile(fdSaveText, QString());
-    if (!file.isEmpty())
-      FEngine.LoadParamsText(file);
-  });
-  connect(Action("AcTerminalTransmitBin"), &QAction::triggered, this, [this] {
-    const QString file = AskFile(fdOpenText, QString());
-    if (!file.isEmpty() && QFileInfo(file).isFile())
-      FEngine.TransmitPLCBinary(file);
-  });
-  connect(Action("AcTerminalReceiveBin"), &QAction::triggered, this, [this] {
-    const QString file = AskFile(fdSaveText, QString());
-    if (!file.isEmpty())
-      FEngine.ReceivePLCBinary(file);
-  });
+  connect(Action("AcTerminalUpload"), &QAction::triggered, this, &TMainForm::UploadParameters);
+  connect(Action("AcTerminalDownload"), &QAction::triggered, this, [this] { DownloadParameters(false); });
+  connect(Action("AcTerminalDownloadTxt"), &QAction::triggered, this, [this] { DownloadParameters(true); });
+  connect(Action("AcTerminalTransmitBin"), &QAction::triggered, this, &TMainForm::TransmitPLCProgram);
+  connect(Action("AcTerminalReceiveBin"), &QAction::triggered, this, &TMainForm::ReceivePLCProgram);
   connect(offline, &QAction::triggered, this, [this](bool on) {
     FEngine.OpenPort(!on);
     UpdateWorkOffline();
     ComPortStateChange();
   });
-  connect(FMakeTestFile, &QAction::triggered, this, [this] {
-    const QString file = AskFile(fdSaveText, FTextFileName);
-    if (!file.isEmpty())
-      FContext.Parameters().MakeTestFile(file);
-    if (!file.isEmpty())
-      FLastFolder = QFileInfo(file).absolutePath();
-  });
+  connect(FMakeTestFile, &QAction::triggered, this, &TMainForm::MakeParamTestFile);
   connect(Action("AcWindowCascade"), &QAction::triggered, FMdi, &QMdiArea::cascadeSubWindows);
-  connect(Action("AcWindowTileHorizontal"), &QAction::triggered, FMdi, &QMdiArea::tileSubWindows);
-  connect(Action("AcWindowTileVertical"), &QAction::triggered, FMdi, &QMdiArea::tileSubWindows);
-  connect(Action("AcWindowArrangeAll"), &QAction::triggered, FMdi, &QMdiArea::tileSubWindows);
+  connect(Action("AcWindowTileHorizontal"), &QAction::triggered, this, [this] { TileChildren(Qt::Horizontal); });
+  connect(Action("AcWindowTileVertical"), &QAction::triggered, this, [this] { TileChildren(Qt::Vertical); });
+  connect(Action("AcWindowArrangeAll"), &QAction::triggered, this, &TMainForm::ArrangeIcons);
   connect(Action("AcWindowMinimizeAll"), &QAction::triggered, this, [this] {
     for (QMdiSubWindow *child : FMdi->subWindowList())
       child->showMinimized();
@@ -513,12 +497,12 @@ void TMainForm::showEvent(QShowEvent *event)
 void TMainForm::FirstShow()
 {
   EnableProjectActions(false);
-  if (FProject) {
-    const QStringList args = QCoreApplication::arguments().mid(1);
-    HandleCommandLine(FContext.IsDemo() ? QStringList() : args, QDir::currentPath(), false);
-  }
+  const QStringList args = QCoreApplication::arguments().mid(1);
+  HandleCommandLine(FContext.IsDemo() ? QStringList() : args, QDir::currentPath(), false);
   FShown = true;
-  if (FContext.IsDemo() || !FEngine.ComName().isEmpty())
+  // A port that is not there stays closed without a word: the user may
+  // plug the adapter in and switch work-offline off, or choose another port.
+  if (FContext.IsDemo() || PortAvailable(FEngine.ComName(), SystemPorts()))
     FEngine.OpenPort(true);
   UpdateWorkOffline();
   ComPortStateChange();
@@ -529,6 +513,32 @@ void TMainForm::FirstShow()
   }
   connect(qApp, &QApplication::focusChanged, this, [this] { ShowHint(); });
   PaintBackground(true);
+}
+
+void TMainForm::RestorePlacement()
+{
+  const TAppParams &params = FContext.Params();
+  QRect bounds = params.MainFormBounds();
+  // A place on a screen that is gone (or never stored) gives the default.
+  bool onScreen = false;
+  for (const QScreen *screen : QGuiApplication::screens())
+    onScreen = onScreen || screen->availableGeometry().intersects(bounds);
+  if (!bounds.isValid() || !onScreen)
+    bounds = QRect(pos(), QSize(1024, 700));
+  setGeometry(bounds);
+  if (params.ShowCmd() == ShowMaximized)
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TMainForm::StorePlacement()
+{
+  TAppParams &params = FContext.Params();
+  // The normal place also while maximised, so that restoring it later
+  // brings the window back where the user left it.
+  const QRect normal = isMaximized() || isMinimized() ? normalGeometry() : geometry();
+  if (normal.isValid())
+    params.SetMainFormBounds(normal);
+  params.SetShowCmd(isMaximized() ? ShowMaximized : ShowNormal);
 }
 
 void TMainForm::closeEvent(QCloseEvent *event)
@@ -542,6 +552,7 @@ void TMainForm::closeEvent(QCloseEvent *event)
   FClosing = true;
   if (FErrors)
     FErrors->hide();
+  StorePlacement();
   FContext.Shutdown();
   event->accept();
 }
@@ -549,14 +560,14 @@ void TMainForm::closeEvent(QCloseEvent *event)
 bool TMainForm::CloseQuery()
 {
   bool allowed = true;
-  if (FProject && !FProject->IsSaved()) {
+  if (!FProject.IsSaved()) {
     switch (Prompts().Question(tr("Projectfile not saved. Save now?"),
                                {TPromptButton::Yes, TPromptButton::No, TPromptButton::Cancel}, TPromptKind::Warning)) {
     case TPromptButton::Yes:
       FileSave();
       // A save that did not happen (dialog cancelled, file refused) must not
       // let the unsaved project go.
-      allowed = FProject->IsSaved();
+      allowed = FProject.IsSaved();
       break;
     case TPromptButton::No:
       break;
@@ -588,14 +599,12 @@ void TMainForm::CloseChildWindows()
 void TMainForm::UpdateCaption()
 {
   QString caption = MainTitle();
-  if (FProject) {
-    if (!FProject->Name().isEmpty())
-      caption += QStringLiteral(" - ") + FProject->Name();
-    if (!FProject->FileName().isEmpty())
-      caption += QStringLiteral(" - [") + QFileInfo(FProject->FileName()).fileName() + QLatin1Char(']');
-    if (FProject->IsReadOnly())
-      caption += tr(" (write protected) ");
-  }
+  if (!FProject.Name().isEmpty())
+    caption += QStringLiteral(" - ") + FProject.Name();
+  if (!FProject.Filename().isEmpty())
+    caption += QStringLiteral(" - [") + QFileInfo(FProject.Filename()).fileName() + QLatin1Char(']');
+  if (FProject.IsReadOnly())
+    caption += tr(" (write protected) ");
   QApplication::setApplicationDisplayName(QString());
   setWindowTitle(caption);
   NeverTranslate(this);
@@ -730,13 +739,11 @@ void TMainForm::ZEMOInfoChange()
     FDeviceChangedBeforeShown = true;
     return;
   }
-  if (!FProject)
-    return;
   const TZEMOInfo &live = *FEngine.ZEMOInfo();
   // Nothing known yet about the attached controller: nothing to compare.
   if (live.SeriesCode() == bdUnknown)
     return;
-  if (FProject->ZEMO().Series() == live.Series() && FProject->ZEMO().Extensions() == live.Extensions())
+  if (FProject.ZEMO().Series() == live.Series() && FProject.ZEMO().Extensions() == live.Extensions())
     return;
   ShowDesktopAlert();
 }
@@ -871,8 +878,7 @@ void TMainForm::EnableProjectActions(bool enabled)
     SetActionEnabled(Action(QLatin1String(name)), true);
   if (DeveloperAccount())
     SetActionEnabled(Action(QStringLiteral("AcToolsPinEditor")), true);
-  if (FProject)
-    SetActionEnabled(Action(QStringLiteral("AcFileSave")), enabled && !FProject->IsSaved());
+  SetActionEnabled(Action(QStringLiteral("AcFileSave")), enabled && !FProject.IsSaved());
   UpdateTerminalActions();
 }
 
@@ -911,42 +917,25 @@ IUserPrompts &TMainForm::Prompts()
 
 QString TMainForm::AskFile(TFileDialog dialog, const QString &proposal)
 {
+  const TFileDialogRequest request = TFileDialogs::Request(dialog, FLastFolder, proposal);
   if (FFileDialogHook)
-    return FFileDialogHook(dialog, FLastFolder, proposal);
-  const QString start = proposal.isEmpty() ? FLastFolder : QDir(FLastFolder).filePath(QFileInfo(proposal).fileName());
-  const QString projectFilter = tr("ZEMO VT Project File (*.qxv)");
-  const QString transferFilter = tr("QUOR ZEMO Transfer File (*.qxf);;Textfile (*.txt)");
+    return TFileDialogs::Completed(request, FFileDialogHook(request));
   QFileDialog box(this);
-  box.setDirectory(FLastFolder);
-  switch (dialog) {
-  case fdOpen:
-    box.setNameFilter(projectFilter + QStringLiteral(";;") + tr("All Files (*)"));
-    box.setDefaultSuffix(QStringLiteral("qxv"));
+  box.setDirectory(request.Folder);
+  box.setNameFilters(request.Filters);
+  box.selectNameFilter(request.Filters.value(0));
+  box.setDefaultSuffix(request.DefaultSuffix);
+  if (request.Save) {
+    box.setAcceptMode(QFileDialog::AcceptSave);
+  } else {
     box.setAcceptMode(QFileDialog::AcceptOpen);
     box.setFileMode(QFileDialog::ExistingFile);
-    break;
-  case fdSave:
-    box.setNameFilter(projectFilter);
-    box.setDefaultSuffix(QStringLiteral("qxv"));
-    box.setAcceptMode(QFileDialog::AcceptSave);
-    break;
-  case fdOpenText:
-    box.setNameFilter(transferFilter);
-    box.setDefaultSuffix(QStringLiteral("qxf"));
-    box.setAcceptMode(QFileDialog::AcceptOpen);
-    box.setFileMode(QFileDialog::ExistingFile);
-    break;
-  case fdSaveText:
-    box.setNameFilter(transferFilter);
-    box.setDefaultSuffix(QStringLiteral("qxf"));
-    box.setAcceptMode(QFileDialog::AcceptSave);
-    break;
   }
-  if (!proposal.isEmpty())
-    box.selectFile(dialog == fdSave ? proposal : start);
+  if (!request.Proposal.isEmpty())
+    box.selectFile(request.Proposal);
   if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
     return QString();
-  return box.selectedFiles().constFirst();
+  return TFileDialogs::Completed(request, box.selectedFiles().constFirst());
 }
 
 // --- project commands -------------------------------------------------------------------
@@ -960,8 +949,6 @@ TNewProjectWizard *TMainForm::Wizard()
 
 void TMainForm::FileNew(bool fromAlert)
 {
-  if (!FProject)
-    return;
   if (fromAlert && FDesktopAlert)
     FDesktopAlert->close();
   if (!CloseQuery())
@@ -971,31 +958,34 @@ void TMainForm::FileNew(bool fromAlert)
   const bool ok = FWizardHook ? FWizardHook(*wizard) : wizard->exec() == QDialog::Accepted;
   if (!ok)
     return;
-  FProject->NewProject(wizard->ZEMOInfo(), wizard->ProjectName(), wizard->ProjectDescription());
+  // The project is cleared by taking the new controller; name and
+  // description survive that, so they may come first.
+  FProject.SetName(wizard->ProjectName());
+  FProject.SetDescription(wizard->ProjectDescription());
+  FProject.SetZEMO(wizard->ZEMOInfo());
+  FProject.MarkSaved();
   UpdateCaption();
   EnableProjectActions(true);
-  SavedChanged(FProject->IsSaved());
+  SavedChanged(FProject.IsSaved());
 }
 
 void TMainForm::FileOpen()
 {
-  const QString file = AskFile(fdOpen, QString());
+  const QString file = AskFile(TFileDialog::ProjectOpen);
   if (!file.isEmpty())
     OpenProject(file);
 }
 
 bool TMainForm::OpenProject(const QString &fileName)
 {
-  if (!FProject)
-    return false;
   const bool exists = QFileInfo(fileName).isFile();
   bool opened = false;
-  if (exists && FProject->IsProjectFile(fileName)) {
+  if (exists && TProject::IsProjectFile(fileName)) {
     if (!CloseQuery())
       return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-      opened = FProject->LoadFromFile(fileName);
+      opened = FProject.LoadFromFile(fileName);
     } catch (...) {
       opened = false;
     }
@@ -1005,14 +995,14 @@ bool TMainForm::OpenProject(const QString &fileName)
       // Loading a project never raises the device check.
       TZEMOInfo *live = FEngine.ZEMOInfo();
       FAssigningProjectInfo = true;
-      live->Assign(FProject->ZEMO());
+      live->Assign(FProject.ZEMO());
       FAssigningProjectInfo = false;
       if (FConnected)
         FEngine.DetectNewZEMO();
       AddRecent(fileName);
       UpdateCaption();
       EnableProjectActions(true);
-      FProject->MarkSaved();
+      FProject.MarkSaved();
       SavedChanged(true);
     }
   }
@@ -1027,21 +1017,19 @@ bool TMainForm::OpenProject(const QString &fileName)
 
 void TMainForm::FileSave()
 {
-  if (!FProject)
-    return;
-  if (FProject->FileName().trimmed().isEmpty() || FProject->IsReadOnly()) {
+  if (FProject.Filename().trimmed().isEmpty() || FProject.IsReadOnly()) {
     FileSaveAs();
     return;
   }
   bool saved = false;
   try {
-    saved = FProject->SaveToFile(FProject->FileName());
+    saved = FProject.SaveToFile(FProject.Filename());
   } catch (const std::exception &error) {
     Prompts().Warning(QString::fromLocal8Bit(error.what()));
   }
   if (!saved)
     return;
-  AddRecent(FProject->FileName());
+  AddRecent(FProject.Filename());
   RebuildRecentMenu();
   StoreRecent();
   UpdateCaption();
@@ -1050,11 +1038,11 @@ void TMainForm::FileSave()
 QString TMainForm::SaveAsProposal() const
 {
   QString base;
-  if (!FProject->FileName().isEmpty()) {
-    const QFileInfo info(FProject->FileName());
+  if (!FProject.Filename().isEmpty()) {
+    const QFileInfo info(FProject.Filename());
     base = QDir(info.absolutePath()).filePath(info.completeBaseName());
-  } else if (!FProject->Name().isEmpty()) {
-    base = QDir(FLastFolder).filePath(FProject->Name());
+  } else if (!FProject.Name().isEmpty()) {
+    base = QDir(FLastFolder).filePath(FProject.Name());
   } else {
     base = QDir(FLastFolder).filePath(QStringLiteral("ZEMO Project"));
   }
@@ -1067,18 +1055,16 @@ QString TMainForm::SaveAsProposal() const
 
 void TMainForm::FileSaveAs()
 {
-  if (!FProject)
-    return;
-  const QString file = AskFile(fdSave, SaveAsProposal());
+  const QString file = AskFile(TFileDialog::ProjectSave, SaveAsProposal());
   if (file.isEmpty())
     return;
   try {
-    FProject->SaveToFile(file);
+    FProject.SaveToFile(file);
   } catch (const std::exception &error) {
     Prompts().Warning(QString::fromLocal8Bit(error.what()));
   }
-  if (!FProject->FileName().isEmpty()) {
-    AddRecent(FProject->FileName());
+  if (!FProject.Filename().isEmpty()) {
+    AddRecent(FProject.Filename());
     RebuildRecentMenu();
     StoreRecent();
     UpdateCaption();
@@ -1087,7 +1073,7 @@ void TMainForm::FileSaveAs()
 
 void TMainForm::ImportParameterFile()
 {
-  const QString file = AskFile(fdOpenText, QString());
+  const QString file = AskFile(FImportTextOnly ? TFileDialog::TextOpen : TFileDialog::ParameterOpen);
   if (file.isEmpty() || !QFileInfo(file).isFile())
     return;
   try {
@@ -1099,22 +1085,91 @@ void TMainForm::ImportParameterFile()
   FTextFileName = file;
 }
 
-void TMainForm::ExportParameterFile()
+QString TMainForm::AskExportFile()
 {
   QString proposal = FTextFileName;
   if (!proposal.isEmpty()) {
     const QFileInfo info(proposal);
-    proposal = QDir(info.absolutePath()).filePath(info.completeBaseName() + QStringLiteral(".qxf"));
+    proposal = QDir(info.absolutePath()).filePath(info.completeBaseName() + QLatin1Char('.') +
+                                                  TFileDialogs::Describe(TFileDialog::ParameterSave).DefaultSuffix);
   }
-  const QString file = AskFile(fdSaveText, proposal);
-  if (!file.isEmpty()) {
-    try {
-      FContext.Parameters().SaveToFile(file);
-    } catch (const std::exception &error) {
-      Prompts().Warning(QString::fromLocal8Bit(error.what()));
-    }
+  const QString file = AskFile(TFileDialog::ParameterSave, proposal);
+  // The dialog keeps its name after Cancel: the proposal.
+  const QString name = file.isEmpty() ? proposal : file;
+  if (!name.isEmpty()) {
+    FLastFolder = QFileInfo(name).absolutePath();
+    FTextFileName = name;
+  }
+  return file;
+}
+
+void TMainForm::ExportParameterFile()
+{
+  const QString file = AskExportFile();
+  if (file.isEmpty())
+    return;
+  try {
+    FContext.Parameters().SaveToFile(file);
+  } catch (const std::exception &error) {
+    Prompts().Warning(QString::fromLocal8Bit(error.what()));
+  }
+}
+
+void TMainForm::MakeParamTestFile()
+{
+  const QString file = AskExportFile();
+  if (!file.isEmpty())
+    FContext.Parameters().MakeTestFile(file);
+}
+
+void TMainForm::UploadParameters()
+{
+  const bool binary = BinaryTransferPossible();
+  if (!binary)
+    Prompts().Warning(FirmwareTooOldText());
+  const QString file = AskFile(binary ? TFileDialog::UploadOpen : TFileDialog::TextOpen);
+  FImportTextOnly = true;
+  if (file.isEmpty() || !QFileInfo(file).isFile())
+    return;
+  if (QFileInfo(file).suffix().toLower() == QLatin1String("txt")) {
     FLastFolder = QFileInfo(file).absolutePath();
+    FEngine.SaveParamsText(file);
+  } else {
+    FEngine.TransmitParamBinary(file);
   }
+}
+
+void TMainForm::DownloadParameters(bool text)
+{
+  if (!text && !BinaryTransferPossible()) {
+    Prompts().Warning(FirmwareTooOldText());
+    text = true;
+  }
+  const TZEMOInfo &info = *FEngine.ZEMOInfo();
+  const QString suffix = text ? QStringLiteral("txt") : QStringLiteral("qxf");
+  const QString proposal = QDir(FLastFolder).filePath(TFileDialogs::ParameterProposal(info, suffix));
+  const QString file = AskFile(text ? TFileDialog::TextSave : TFileDialog::TransferSave, proposal);
+  if (file.isEmpty())
+    return;
+  if (text)
+    FEngine.LoadParamsText(file);
+  else
+    FEngine.ReceiveParamBinary(file);
+}
+
+void TMainForm::TransmitPLCProgram()
+{
+  const QString file = AskFile(TFileDialog::TransferOpen);
+  if (!file.isEmpty() && QFileInfo(file).isFile())
+    FEngine.TransmitPLCBinary(file);
+}
+
+void TMainForm::ReceivePLCProgram()
+{
+  const QString proposal = QDir(FLastFolder).filePath(TFileDialogs::ProgramProposal(*FEngine.ZEMOInfo()));
+  const QString file = AskFile(TFileDialog::TransferSave, proposal);
+  if (!file.isEmpty())
+    FEngine.ReceivePLCBinary(file);
 }
 
 // --- command line ------------------------------------------------------------------------
@@ -1133,7 +1188,7 @@ void TMainForm::HandleCommandLine(const QStringList &args, const QString &workin
     OpenProject(action.FileName);
     return;
   case TCommandLineAction::caFirmwareUpload:
-    // The firmware upload wizard is not part of this build; the rule still
+    // Without the firmware upload wizard the request is only logged; the rule still
     // ends the handling (no last project is re-opened).
     if (handedOver && !CloseQuery())
       return;
@@ -1142,7 +1197,7 @@ void TMainForm::HandleCommandLine(const QStringList &args, const QString &workin
   case TCommandLineAction::caNone:
     break;
   }
-  if (handedOver || !FProject)
+  if (handedOver)
     return;
   if (FContext.Params().StartLastOpened() && !FRecent.isEmpty() && QFileInfo(FRecent.constFirst()).isFile())
     OpenProject(FRecent.constFirst());
@@ -1226,6 +1281,64 @@ void TMainForm::RebuildWindowList()
       child->showNormal();
       FMdi->setActiveSubWindow(child);
     });
+  }
+}
+
+void TMainForm::TileChildren(Qt::Orientation orientation)
+{
+  QList<QMdiSubWindow *> children;
+  for (QMdiSubWindow *child : FMdi->subWindowList())
+    if (child->isVisible() && !child->isMinimized())
+      children << child;
+  if (children.isEmpty())
+    return;
+  const QList<QMdiSubWindow *> icons = MinimizedChildren();
+  // Icons keep their row at the bottom; the others share what is above it.
+  const int iconRow = icons.isEmpty() ? 0 : icons.constFirst()->height();
+  const QRect area(QPoint(0, 0), FMdi->viewport()->size() - QSize(0, iconRow));
+  const int n = int(children.size());
+  for (int i = 0; i < n; ++i) {
+    QMdiSubWindow *child = children.at(i);
+    if (child->isMaximized())
+      child->showNormal();
+    // Vertical tiling puts the windows side by side (vertical borders
+    // between them), horizontal tiling stacks them.
+    QRect cell;
+    if (orientation == Qt::Vertical) {
+      const int left = area.width() * i / n;
+      cell = QRect(left, 0, area.width() * (i + 1) / n - left, area.height());
+    } else {
+      const int top = area.height() * i / n;
+      cell = QRect(0, top, area.width(), area.height() * (i + 1) / n - top);
+    }
+    child->setGeometry(cell);
+  }
+}
+
+QList<QMdiSubWindow *> TMainForm::MinimizedChildren() const
+{
+  QList<QMdiSubWindow *> icons;
+  for (QMdiSubWindow *child : FMdi->subWindowList())
+    if (child->isVisible() && child->isMinimized())
+      icons << child;
+  return icons;
+}
+
+void TMainForm::ArrangeIcons()
+{
+  // Minimised windows in a row along the bottom, left to right, wrapping
+  // upwards when the row is full; the others stay where they are.
+  const QSize area = FMdi->viewport()->size();
+  int x = 0;
+  int rowBottom = area.height();
+  for (QMdiSubWindow *icon : MinimizedChildren()) {
+    const QSize size = icon->size();
+    if (x > 0 && x + size.width() > area.width()) {
+      x = 0;
+      rowBottom -= size.height();
+    }
+    icon->move(x, rowBottom - size.height());
+    x += size.width();
   }
 }
 

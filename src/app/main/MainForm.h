@@ -5,6 +5,7 @@
 
 #include "app/GTForm.h"
 #include "app/main/DesktopAlert.h"
+#include "app/main/FileDialogs.h"
 #include "app/main/NewProjectWizard.h"
 #include "comm/CommunicationState.h"
 
@@ -15,29 +16,29 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 class QToolBar;
 class QToolButton;
-class IProjectDocument;
 class IUserPrompts;
 class TCommunication;
 class TErrors;
 class TMainContext;
 class TNewProjectWizard;
+class TProject;
 class TqxDesktopAlert;
 class TqxStatusBar;
 
 class TMainForm : public TGTMainWindow {
   Q_OBJECT
 public:
-  // Which of the main window's file dialogs asks.
-  enum TFileDialog { fdOpen, fdSave, fdOpenText, fdSaveText };
-  // Asked instead of a file dialog (tests): the dialog, its start folder
-  // and proposed name; returns the chosen file, empty for Cancel.
-  using TFileDialogHook = std::function<QString(TFileDialog dialog, const QString &folder, const QString &proposal)>;
+  // Asked instead of a file dialog (tests): the dialog as the command asks
+  // for it; returns the chosen file, empty for Cancel.
+  using TFileDialogHook = std::function<QString(const TFileDialogRequest &request)>;
   // Asked instead of running the wizard modally (tests): true for OK.
   using TWizardHook = std::function<bool(TNewProjectWizard &wizard)>;
 
@@ -77,6 +78,14 @@ public:
   void FileSaveAs();
   void ImportParameterFile();
   void ExportParameterFile();
+  void MakeParamTestFile();
+  // The online transfers: parameters PC -> controller, controller -> PC
+  // (text: always as text; otherwise binary where the firmware takes it),
+  // and the PLC program both ways.
+  void UploadParameters();
+  void DownloadParameters(bool text);
+  void TransmitPLCProgram();
+  void ReceivePLCProgram();
   // The name Save as proposes.
   QString SaveAsProposal() const;
 
@@ -99,6 +108,11 @@ public:
 
   void LanguageChange() override;
 
+  // The window commands of their own: vertical tiling side by side,
+  // horizontal tiling stacked; arranging lines up the minimised windows.
+  void TileChildren(Qt::Orientation orientation);
+  void ArrangeIcons();
+
 protected:
   void showEvent(QShowEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
@@ -110,7 +124,12 @@ protected:
   void dropEvent(QDropEvent *event) override;
 
 private:
+  class TBadgeLink;
+
   void CreateActions();
+  // Place, size and maximised state from the settings, and back at close.
+  void RestorePlacement();
+  void StorePlacement();
   QAction *MakeAction(const char *name, const char *caption, const QKeySequence &shortcut = {},
                       const char *hint = nullptr, const QString &icon = QString());
   void CreateMenus();
@@ -123,7 +142,12 @@ private:
   // Firmware from the day the framed EEPROM save came takes binary transfers.
   bool BinaryTransferPossible() const;
   QString FirmwareTooOldText() const;
-  QString AskFile(TFileDialog dialog, const QString &proposal);
+  // The chosen file, completed with the dialog's extension; empty for Cancel.
+  QString AskFile(TFileDialog dialog, const QString &proposal = QString());
+  // Export and the test file: the dialog proposes the last parameter file
+  // with the export extension; afterwards, also after Cancel, the last-used
+  // folder is the folder of the dialog's name.
+  QString AskExportFile();
   void SavedChanged(bool saved);
 
   void LoadRecent();
@@ -138,10 +162,11 @@ private:
   void PositionBadge();
   void UpdateWorkOffline();
   void EditCommand(int which);
+  QList<QMdiSubWindow *> MinimizedChildren() const;
 
   TMainContext &FContext;
   TCommunication &FEngine;
-  IProjectDocument *FProject;
+  TProject &FProject;
   IUserPrompts *FPromptsOverride = nullptr;
   TFileDialogHook FFileDialogHook;
   TWizardHook FWizardHook;
@@ -159,10 +184,15 @@ private:
   QPointer<TNewProjectWizard> FWizard;
   QPointer<TqxDesktopAlert> FDesktopAlert;
   QPointer<TErrors> FErrors;
+  std::unique_ptr<TBadgeLink> FBadgeLink;
 
   QStringList FRecent;
   QString FLastFolder;
+  // The parameter file last imported or exported: the export's proposal.
   QString FTextFileName;
+  // After an upload the import dialog offers text files only, as the upload
+  // leaves the shared open dialog so.
+  bool FImportTextOnly = false;
   QString FDeviceReport;
   QPixmap FBackground;
   QPixmap FLogo;

@@ -1,0 +1,86 @@
+#include "app/main/FileDialogs.h"
+
+#include "model/ZEMOInfo.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace {
+
+QString Tr(const char *text)
+{
+  return QCoreApplication::translate("TFileDialogs", text);
+}
+
+QString ProjectFiles() { return Tr(QT_TR_NOOP("ZEMO VT Project File (*.qxv)")); }
+QString TransferFiles() { return Tr(QT_TR_NOOP("QUOR ZEMO Transfer File (*.qxf)")); }
+QString BinaryFiles() { return Tr(QT_TR_NOOP("Binary File (*.bin)")); }
+QString TextFiles() { return Tr(QT_TR_NOOP("Textfile (*.txt)")); }
+// "*" rather than "*.*": on systems without drive letters many files have
+// no extension at all.
+QString AllFiles() { return Tr(QT_TR_NOOP("All Files (*)")); }
+
+} // namespace
+
+TFileDialogDescription TFileDialogs::Describe(TFileDialog dialog)
+{
+  const QString qxv = QStringLiteral("qxv");
+  const QString qxf = QStringLiteral("qxf");
+  const QString txt = QStringLiteral("txt");
+  switch (dialog) {
+  case TFileDialog::ProjectOpen:
+    return {dialog, {ProjectFiles(), AllFiles()}, qxv, false};
+  case TFileDialog::ProjectSave:
+    return {dialog, {ProjectFiles()}, qxv, true};
+  case TFileDialog::ParameterOpen:
+    return {dialog, {TransferFiles(), TextFiles()}, qxf, false};
+  case TFileDialog::ParameterSave:
+    return {dialog, {TransferFiles(), TextFiles()}, qxf, true};
+  case TFileDialog::UploadOpen:
+    return {dialog, {TransferFiles(), BinaryFiles(), TextFiles(), AllFiles()}, qxf, false};
+  case TFileDialog::TextOpen:
+    return {dialog, {TextFiles()}, txt, false};
+  case TFileDialog::TextSave:
+    return {dialog, {TextFiles()}, txt, true};
+  case TFileDialog::TransferOpen:
+    return {dialog, {TransferFiles(), BinaryFiles(), AllFiles()}, qxf, false};
+  case TFileDialog::TransferSave:
+    return {dialog, {TransferFiles(), BinaryFiles()}, qxf, true};
+  }
+  return {};
+}
+
+TFileDialogRequest TFileDialogs::Request(TFileDialog dialog, const QString &folder, const QString &proposal)
+{
+  TFileDialogRequest request;
+  static_cast<TFileDialogDescription &>(request) = Describe(dialog);
+  request.Folder = folder;
+  request.Proposal = proposal;
+  return request;
+}
+
+QString TFileDialogs::Completed(const TFileDialogDescription &description, const QString &chosen)
+{
+  if (chosen.isEmpty() || description.DefaultSuffix.isEmpty())
+    return chosen;
+  const QFileInfo info(chosen);
+  if (!info.suffix().isEmpty() || (!description.Save && info.exists()))
+    return chosen;
+  // "name." has an empty suffix too; it gets the suffix, not a second dot.
+  QString completed = chosen;
+  if (!completed.endsWith(QLatin1Char('.')))
+    completed += QLatin1Char('.');
+  return completed + description.DefaultSuffix;
+}
+
+QString TFileDialogs::ParameterProposal(const TZEMOInfo &info, const QString &suffix)
+{
+  const TPLCInfo &plc = *info.PLCInfo();
+  return Tr(QT_TR_NOOP("parameter-")) + plc.Project() + QLatin1Char('-') + plc.Resource() + QLatin1Char('.') + suffix;
+}
+
+QString TFileDialogs::ProgramProposal(const TZEMOInfo &info)
+{
+  const TPLCInfo &plc = *info.PLCInfo();
+  return plc.Project() + QLatin1Char('-') + plc.Resource() + QStringLiteral(".qxf");
+}

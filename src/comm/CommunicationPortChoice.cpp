@@ -1,0 +1,35 @@
+// The user's choice of the serial port, asked through the prompts so that
+// the engine stays free of windows.
+#include "Communication.h"
+
+#include "platform/AppParams.h"
+#include "platform/UserPrompts.h"
+
+bool TCommunication::NewCommNumber()
+{
+  FileLog(QStringLiteral("NewCommNumber"));
+  const bool wasOpen = PortOpen();
+  // Closed first, so that the list shows our own port as free.
+  OpenPort(false);
+  const QString chosen = FPrompts.ChoosePort(FComName).trimmed();
+  if (chosen.isEmpty()) {
+    if (wasOpen)
+      OpenPort(true);
+    return false;
+  }
+  SetComName(chosen);
+  FParams.SetCOMPortName(chosen);
+  OpenPort(true);
+  SetState(csPortChange);
+  return PortOpen();
+}
+
+void TCommunication::ChoosePortForRetry()
+{
+  const QString chosen = FPrompts.ChoosePort(FComName).trimmed();
+  if (chosen.isEmpty() || chosen == FComName)
+    return;
+  FComName = chosen;
+  FParams.SetCOMPortName(chosen);
+  SetState(csPortChange);
+}
