@@ -127,7 +127,7 @@ TEST_F(MainWindowFixture, ProjectActionsFollowTheProjectState)
     EXPECT_TRUE(Form->Action(name)->isEnabled()) << qPrintable(name);
   for (const char *name : {"AcFileSave", "AcFileSaveAs", "AcEditCopy", "AcWindowCascade"})
     EXPECT_FALSE(Form->Action(QLatin1String(name))->isEnabled()) << name;
-  // Commands of windows this build lacks stay off whatever the state.
+  // The scope and print commands have no window to open, so they stay off whatever the state.
   Form->EnableProjectActions(true);
   EXPECT_TRUE(Form->Action(QStringLiteral("AcFileSaveAs"))->isEnabled());
   EXPECT_TRUE(Form->Action(QStringLiteral("AcEditCopy"))->isEnabled());
