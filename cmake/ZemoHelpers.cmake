@@ -23,7 +23,20 @@ function(zemo_add_test)
     PROPERTIES ENVIRONMENT "${env}" TIMEOUT 120)
 endfunction()
 
+# How every target reads its sources, warnings or not. MSVC: /utf-8 because
+# the sources and the program's texts are UTF-8 whatever the system code page;
+# /permissive- for standard C++ as GCC and Clang see it; /Zc:__cplusplus so
+# headers that test the standard see the real one.
+if(MSVC)
+  add_compile_options(/utf-8 /permissive- /Zc:__cplusplus)
+endif()
+
 # Warnings that catch real faults, without drowning the build in noise.
+# Unused parameters stay quiet: overrides and slots often ignore some.
 function(zemo_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  if(MSVC)
+    target_compile_options(${target} PRIVATE /W4 /wd4100)
+  elseif(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  endif()
 endfunction()

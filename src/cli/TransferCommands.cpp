@@ -100,26 +100,35 @@ int Monitor(const TArgs &a)
   if (!session->WaitIdle(QDeadlineTimer(qint64(a.TimeoutS) * 1000)))
     return Fail(ExitController, session->Error());
 
+  QStringList header{QStringLiteral("ms")};
+  for (int address : addresses)
+    header << QString::number(address);
   QElapsedTimer clock;
   int rows = 0;
   auto listener = std::make_unique<QObject>();
   QObject::connect(&e, &TCommunication::PeriodicPacket, listener.get(), [&](const QByteArray &text) {
     if (!clock.isValid())
       clock.start();
-    QStringList cells{QString::number(clock.elapsed())};
-    QJsonObject row{{"ms", clock.elapsed()}};
+    const qint64 ms = clock.elapsed();
+    QStringList cells{QString::number(ms)};
+    QJsonObject row{{"ms", ms}};
     for (int i = 0; i < addresses.size(); ++i) {
       int value = 0;
       if (!DecodeValue(text.mid(5 + 4 * i, 4), value))
         return;
-      cells << QStringLiteral("%1=%2").arg(addresses[i]).arg(value);
+      cells << QString::number(value);
       row.insert(QString::number(addresses[i]), value);
     }
-    ++rows;
-    if (a.Json)
+    if (a.Json) {
       OutJson(row);
-    else
-      Out(cells.join(' '));
+    } else {
+      // The header waits for the first good row, so a stream that never comes
+      // leaves nothing on stdout for a CSV reader to mistake for data.
+      if (rows == 0)
+        Out(header.join(','));
+      Out(cells.join(','));
+    }
+    ++rows;
   });
   if (!e.WritePeriodic(addresses))
     return Fail(ExitController, "The controller is busy; the stream cannot start.");

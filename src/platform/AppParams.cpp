@@ -12,6 +12,8 @@ const QString DefaultLoginCode = QStringLiteral("73925");
 const QString DefaultServiceCode = QStringLiteral("2846");
 const QString DefaultDeveloperAccount = QStringLiteral("dizidurad");
 
+const QString RecentGroup = QStringLiteral("MainForm/MRUManager");
+
 constexpr int DefaultDuration = 15;
 constexpr int ShortestDuration = 3;
 
@@ -24,15 +26,26 @@ QString LastDialedKey(int index)
 
 TAppParams::TAppParams(const QString &fileName)
   : FFileName(fileName)
+  , FSettings(std::make_unique<QSettings>(fileName, QSettings::IniFormat))
 {
+}
+
+TAppParams::~TAppParams()
+{
+  FSettings->sync();
+}
+
+bool TAppParams::Sync()
+{
+  FSettings->sync();
+  return FSettings->status() == QSettings::NoError;
 }
 
 // --- file access ----------------------------------------------------------
 
 QVariant TAppParams::ReadValue(const QString &key) const
 {
-  QSettings settings(FFileName, QSettings::IniFormat);
-  return settings.value(key);
+  return FSettings->value(key);
 }
 
 QString TAppParams::ReadText(const QString &key, const QString &defaultValue) const
@@ -74,26 +87,26 @@ bool TAppParams::ReadBool(const QString &key, bool defaultValue) const
   return defaultValue;
 }
 
-bool TAppParams::WriteValue(const QString &key, const QVariant &value) const
+bool TAppParams::WriteValue(const QString &key, const QVariant &value)
 {
-  QSettings settings(FFileName, QSettings::IniFormat);
-  settings.setValue(key, value);
-  settings.sync();
-  return settings.status() == QSettings::NoError;
+  if (!FSettings->isWritable())
+    return false;
+  FSettings->setValue(key, value);
+  return FSettings->status() == QSettings::NoError;
 }
 
-bool TAppParams::WriteText(const QString &key, const QString &value) const
+bool TAppParams::WriteText(const QString &key, const QString &value)
 {
   return WriteValue(key, value);
 }
 
-bool TAppParams::WriteInt(const QString &key, int value) const
+bool TAppParams::WriteInt(const QString &key, int value)
 {
   return WriteValue(key, value);
 }
 
 // 1 and 0, the form every ini reader understands; ReadBool takes true/false too.
-bool TAppParams::WriteBool(const QString &key, bool value) const
+bool TAppParams::WriteBool(const QString &key, bool value)
 {
   return WriteValue(key, value ? 1 : 0);
 }
@@ -265,6 +278,32 @@ bool TAppParams::SetMainFormBounds(const QRect &bounds)
   return WriteInt(QStringLiteral("MainForm/Left"), bounds.left()) && WriteInt(QStringLiteral("MainForm/Top"), bounds.top())
          && WriteInt(QStringLiteral("MainForm/Width"), bounds.width())
          && WriteInt(QStringLiteral("MainForm/Height"), bounds.height());
+}
+
+QStringList TAppParams::RecentFiles() const
+{
+  QStringList files;
+  const int count = ReadInt(RecentGroup + QStringLiteral("/Count"), 0);
+  for (int i = 0; i < count; ++i) {
+    const QString name = ReadText(RecentGroup + QStringLiteral("/Item%1").arg(i), QString());
+    if (!name.isEmpty() && !files.contains(name))
+      files << name;
+  }
+  return files;
+}
+
+bool TAppParams::SetRecentFiles(const QStringList &files)
+{
+  if (!FSettings->isWritable())
+    return false;
+  // Items of a longer list stored before must not linger behind the new Count.
+  FSettings->remove(RecentGroup);
+  FSettings->beginGroup(RecentGroup);
+  FSettings->setValue(QStringLiteral("Count"), int(files.size()));
+  for (int i = 0; i < files.size(); ++i)
+    FSettings->setValue(QStringLiteral("Item%1").arg(i), files.at(i));
+  FSettings->endGroup();
+  return FSettings->status() == QSettings::NoError;
 }
 
 // --- [Access] -------------------------------------------------------------

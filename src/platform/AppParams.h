@@ -1,13 +1,16 @@
 #pragma once
 // The user's settings in an ini file.
 //
-// TAppParams keeps no copy of any value: every read opens the file and reads
-// one key, every write opens it, writes one key and flushes. Several windows
-// and the link engine change settings independently, and the file is the only
-// place where they all meet.
+// TAppParams holds one QSettings on the file for its whole life, so a read is
+// a look-up and not a parse of the file. Every QSettings on the same file in
+// this process shares what it holds, so the windows and the link engine that
+// change settings independently still see one set of values. Changes reach the
+// disk on Sync(), on destruction, and whenever the event loop gets round to it;
+// Sync() also takes in what another program wrote to the file meanwhile.
 //
-// Write functions return false when the file could not be written; the value
-// is then lost and the caller decides whether the user must hear of it.
+// Write functions return false when the file cannot be written (its folder
+// cannot be made, or it is read-only); the value is then not taken, so what the
+// program shows is what its next start will find.
 
 #include "platform/FontDescription.h"
 
@@ -16,12 +19,23 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
+
+class QSettings;
+
 class TAppParams {
 public:
   // fileName: the settings file; it need not exist yet.
   explicit TAppParams(const QString &fileName);
+  ~TAppParams();
+  TAppParams(const TAppParams &) = delete;
+  TAppParams &operator=(const TAppParams &) = delete;
 
   QString FileName() const { return FFileName; }
+
+  // Writes pending changes and reads what others wrote; false when the file
+  // could not be written or read.
+  bool Sync();
 
   // [Program]
   bool Wallpaper() const;
@@ -102,6 +116,11 @@ public:
   // Invalid while nothing is stored.
   QRect MainFormBounds() const;
   bool SetMainFormBounds(const QRect &bounds);
+  // [MainForm/MRUManager] Count and Item0 .. Item<Count-1>, newest first.
+  // Empty and repeated entries of a hand-edited file are left out; how many
+  // the list keeps (RecentFileCapacity) is the list owner's rule.
+  QStringList RecentFiles() const;
+  bool SetRecentFiles(const QStringList &files);
 
   // [Access] The codes the tool types on the controller's terminal and the
   // account that sees the developer commands. Kept here so that a site with
@@ -118,10 +137,11 @@ private:
   QString ReadText(const QString &key, const QString &defaultValue) const;
   int ReadInt(const QString &key, int defaultValue) const;
   bool ReadBool(const QString &key, bool defaultValue) const;
-  bool WriteValue(const QString &key, const QVariant &value) const;
-  bool WriteText(const QString &key, const QString &value) const;
-  bool WriteInt(const QString &key, int value) const;
-  bool WriteBool(const QString &key, bool value) const;
+  bool WriteValue(const QString &key, const QVariant &value);
+  bool WriteText(const QString &key, const QString &value);
+  bool WriteInt(const QString &key, int value);
+  bool WriteBool(const QString &key, bool value);
 
   QString FFileName;
+  std::unique_ptr<QSettings> FSettings;
 };

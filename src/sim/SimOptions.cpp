@@ -5,7 +5,7 @@
 static const QList<QCommandLineOption> &Options()
 {
   static const QList<QCommandLineOption> options = {
-      {QStringLiteral("pty"), QStringLiteral("Serve on a pseudo-terminal (default); its device path is the first output line.")},
+      {QStringLiteral("pty"), QStringLiteral("Serve on a pseudo-terminal (default; Unix only); its device path is the first output line.")},
       {QStringLiteral("tcp"), QStringLiteral("Serve raw bytes on 127.0.0.1:PORT (0 picks a free port); the first output line is tcp:127.0.0.1:PORT."), QStringLiteral("PORT")},
       {QStringLiteral("series"), QStringLiteral("Controller model: ZEMO2, ZEMO4, ZEMO4/3, ZEMO4/4, ZEMO16 (default ZEMO4)."), QStringLiteral("NAME")},
       {QStringLiteral("extensions"), QStringLiteral("Extension boards, e.g. \"IPWM2 POW2\" (slot 1: IPWM2 PWM1 PP_CODE1, slot 2: PWM2 POW2, slot 3: IPWM1 POW1)."), QStringLiteral("LIST")},

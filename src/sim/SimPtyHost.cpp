@@ -1,5 +1,9 @@
 #include "SimPtyHost.h"
 
+#ifndef Q_OS_UNIX
+#error "Pseudo-terminals are a Unix facility; elsewhere zemosim serves TCP only."
+#endif
+
 #include <QSocketNotifier>
 
 #include <cerrno>

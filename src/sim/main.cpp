@@ -3,46 +3,17 @@
 #include "SimController.h"
 #include "SimOptions.h"
 #include "SimPacer.h"
-#include "SimPtyHost.h"
+#include "SimSignals.h"
 #include "SimTcpHost.h"
 
+#include <QtGlobal>
+#ifdef Q_OS_UNIX
+#include "SimPtyHost.h"
+#endif
+
 #include <QCoreApplication>
-#include <QSocketNotifier>
 
-#include <csignal>
 #include <cstdio>
-#include <sys/socket.h>
-#include <unistd.h>
-
-// SIGINT/SIGTERM/SIGHUP reach the event loop through a socket pair, so the
-// program leaves by the normal path and closes its pseudo-terminal.
-static int SignalFds[2] = {-1, -1};
-
-static void OnSignal(int)
-{
-  const char byte = 1;
-  [[maybe_unused]] const ssize_t n = ::write(SignalFds[0], &byte, 1);
-}
-
-static bool WatchSignals(QCoreApplication &app)
-{
-  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, SignalFds) != 0)
-    return false;
-  auto *notifier = new QSocketNotifier(SignalFds[1], QSocketNotifier::Read, &app);
-  QObject::connect(notifier, &QSocketNotifier::activated, &app, [notifier] {
-    char byte;
-    [[maybe_unused]] const ssize_t n = ::read(SignalFds[1], &byte, 1);
-    notifier->setEnabled(false);
-    QCoreApplication::quit();
-  });
-  struct sigaction action {};
-  action.sa_handler = OnSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  for (int sig : {SIGINT, SIGTERM, SIGHUP})
-    ::sigaction(sig, &action, nullptr);
-  return true;
-}
 
 int main(int argc, char **argv)
 {
@@ -59,7 +30,7 @@ int main(int argc, char **argv)
     std::fputs(qPrintable(TSimOptions::helpText()), stdout);
     return 0;
   }
-  if (!WatchSignals(app)) {
+  if (!QuitOnStopSignals(app)) {
     std::fprintf(stderr, "zemosim: cannot watch signals\n");
     return 1;
   }
@@ -73,12 +44,17 @@ int main(int argc, char **argv)
     }
     host = tcp;
   } else {
+#ifdef Q_OS_UNIX
     auto *pty = new TSimPtyHost(&app);
     if (!pty->open(error)) {
       std::fprintf(stderr, "zemosim: cannot open a pseudo-terminal: %s\n", qPrintable(error));
       return 1;
     }
     host = pty;
+#else
+    std::fprintf(stderr, "zemosim: this system has no pseudo-terminals; serve on TCP with --tcp PORT\n");
+    return 2;
+#endif
   }
 
   TSimController controller(options.Config);

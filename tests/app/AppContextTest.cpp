@@ -13,7 +13,7 @@
 
 namespace {
 
-// A context over temporary folders, with the catalogues this build made.
+// A context over temporary folders, with the catalogues generated into the build tree.
 TAppPathRoots Roots(const QTemporaryDir &dir)
 {
   return {dir.filePath(QStringLiteral("config")), dir.filePath(QStringLiteral("user")),

@@ -16,8 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -78,6 +80,8 @@ TEST_F(CrashFixture, ReportHoldsTextsStackAndDeviceReport)
   EXPECT_FALSE(TCrashHandler::TakePendingReport(FDir.path(), taken, keptAs));
 }
 
+// The signal path exists where the system delivers faults as signals.
+#ifdef Q_OS_UNIX
 TEST_F(CrashFixture, SignalPathWritesTheSameLayout)
 {
   const QString file = FDir.filePath(QStringLiteral("signal.txt"));
@@ -93,6 +97,7 @@ TEST_F(CrashFixture, SignalPathWritesTheSameLayout)
   EXPECT_TRUE(report.contains(QStringLiteral("tests_app")));
   EXPECT_TRUE(report.endsWith(QStringLiteral("device            : ZEMO4\nserial no         : 12345\n")));
 }
+#endif
 
 TEST(CrashHandler, ACrashingProcessLeavesItsReport)
 {
@@ -101,8 +106,10 @@ TEST(CrashHandler, ACrashingProcessLeavesItsReport)
     const char *Class;
     const char *Message;
   } cases[] = {
+#ifdef Q_OS_UNIX
     {"segv", "signal SIGSEGV", "invalid memory access"},
     {"abort", "signal SIGABRT", "the program was aborted"},
+#endif
     {"throw", "std::runtime_error", "boom from the helper"},
     {"fatal", "qFatal", "fatal from the helper"},
   };

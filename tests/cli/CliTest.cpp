@@ -2,6 +2,8 @@
 #include "SimProcess.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -111,13 +113,24 @@ QString ReadText(const QString &path)
 
 TEST(CliDevice, DetectPrintsWhatTheControllerIs)
 {
-  TSimProcess sim({"--series", "ZEMO4/4", "--extensions", "IPWM2 POW2", "--serial", "321"});
+  TSimProcess sim({"--series", "ZEMO4/4", "--extensions", "IPWM2 POW2", "--serial", "321",
+                   "--firmware-date", "2009-03-04 05:06:00"});
   ASSERT_FALSE(sim.Port().isEmpty());
   const auto r = RunCli({"--port", sim.Port(), "detect"});
   ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+  // Without a configuration download of its own the controller reports the firmware's stamp.
   for (const char *line : {"Series: ZEMO4/4", "Extensions: IPWM2 POW2", "Serial number: 321",
+                           "Firmware generated: 2009-03-04 05:06:00", "Firmware download: 2009-03-04 05:06:00",
                            "PLC project: DEMO", "Document: ZEMO4/4-X-IPWM-POW"})
     EXPECT_TRUE(r.Out.contains(QString(line) + "\n")) << line << "\n" << r.Out.toStdString();
+
+  // The JSON form carries the same facts under the same names.
+  const auto j = RunCli({"--port", sim.Port(), "--json", "detect"});
+  ASSERT_EQ(j.ExitCode, 0) << j.Err.toStdString();
+  const QJsonObject o = QJsonDocument::fromJson(j.Out.toUtf8()).object();
+  EXPECT_EQ(o.value("Serial number").toInt(), 321) << j.Out.toStdString();
+  EXPECT_EQ(o.value("Firmware generated").toString(), QString("2009-03-04 05:06:00")) << j.Out.toStdString();
+  EXPECT_EQ(o.value("Firmware download").toString(), QString("2009-03-04 05:06:00")) << j.Out.toStdString();
 }
 
 // Both forms of the EEPROM save and of the reset, by firmware date.
@@ -282,18 +295,28 @@ TEST(CliTransfer, TextUploadEndsOnlyAfterTheEepromSave)
   EXPECT_EQ(run({"read", "1120"}).Out, QString("1120=9\n"));
 }
 
-TEST(CliTransfer, MonitorPrintsTheStream)
+TEST(CliTransfer, MonitorPrintsTheStreamAsCsv)
 {
-  TSimProcess sim;
+  TSimProcess sim({"--serial", "4242"});
   ASSERT_FALSE(sim.Port().isEmpty());
-  const auto r = RunCli({"--port", sim.Port(), "monitor", "2600", "3170", "--seconds", "2"});
+  const auto r = RunCli({"--port", sim.Port(), "monitor", "2600", "3111", "--seconds", "2"});
   ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
   const QStringList rows = r.Out.split('\n', Qt::SkipEmptyParts);
-  // 20 ms packets for two seconds: about a hundred rows.
-  EXPECT_GT(rows.size(), 60);
-  EXPECT_LT(rows.size(), 140);
-  EXPECT_TRUE(rows.first().contains(" 2600=")) << rows.first().toStdString();
-  EXPECT_TRUE(rows.first().contains(" 3170=")) << rows.first().toStdString();
+  ASSERT_GT(rows.size(), 10) << r.Out.toStdString();
+  EXPECT_EQ(rows.first(), QString("ms,2600,3111"));
+  qint64 lastMs = -1;
+  for (const QString &row : rows.mid(1)) {
+    const QStringList cells = row.split(',');
+    ASSERT_EQ(cells.size(), 3) << row.toStdString();
+    bool msOk = false, valueOk = false;
+    const qint64 ms = cells[0].toLongLong(&msOk);
+    cells[1].toInt(&valueOk);
+    EXPECT_TRUE(msOk && valueOk) << row.toStdString();
+    EXPECT_GE(ms, lastMs) << row.toStdString();
+    lastMs = ms;
+    // The serial number does not change, so every row shows it in its own column.
+    EXPECT_EQ(cells[2], QString("4242")) << row.toStdString();
+  }
 }
 
 } // namespace

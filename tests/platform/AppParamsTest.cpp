@@ -71,6 +71,7 @@ std::vector<TKeyCase> DefaultCases()
     {"Duration", [](const TAppParams &p) { return QVariant(p.Duration()); }, 15},
     {"ShowCmd", [](const TAppParams &p) { return QVariant(p.ShowCmd()); }, 1},
     {"MainFormBounds", [](const TAppParams &p) { return QVariant(p.MainFormBounds()); }, QRect()},
+    {"MRUManager", [](const TAppParams &p) { return QVariant(p.RecentFiles()); }, QStringList()},
     {"LoginCode", [](const TAppParams &p) { return QVariant(p.LoginCode()); }, QStringLiteral("73925")},
     {"ServiceCode", [](const TAppParams &p) { return QVariant(p.ServiceCode()); }, QStringLiteral("2846")},
     {"DeveloperAccount", [](const TAppParams &p) { return QVariant(p.DeveloperAccount()); }, QStringLiteral("dizidurad")},
@@ -145,16 +146,20 @@ TEST_F(AppParamsFile, EveryKeyRoundTrips)
     {"Address1", [](TAppParams &p) { return p.SetReportAddress1(QStringLiteral("Ölweg 1, 12345 Ort")); }, [](const TAppParams &p) { return QVariant(p.ReportAddress1()); }, QStringLiteral("Ölweg 1, 12345 Ort")},
     {"Address2", [](TAppParams &p) { return p.SetReportAddress2(QStringLiteral("Tel. 0")); }, [](const TAppParams &p) { return QVariant(p.ReportAddress2()); }, QStringLiteral("Tel. 0")},
     {"ShowCmd", [](TAppParams &p) { return p.SetShowCmd(3); }, [](const TAppParams &p) { return QVariant(p.ShowCmd()); }, 3},
+    {"MRUManager", [](TAppParams &p) { return p.SetRecentFiles({QStringLiteral("/m/a, b.qxv"), QStringLiteral("C:\\p\\x.qxv")}); },
+     [](const TAppParams &p) { return QVariant(p.RecentFiles()); }, QStringList({QStringLiteral("/m/a, b.qxv"), QStringLiteral("C:\\p\\x.qxv")})},
     {"LoginCode", [](TAppParams &p) { return p.SetLoginCode(QStringLiteral("11111")); }, [](const TAppParams &p) { return QVariant(p.LoginCode()); }, QStringLiteral("11111")},
     {"ServiceCode", [](TAppParams &p) { return p.SetServiceCode(QStringLiteral("0042")); }, [](const TAppParams &p) { return QVariant(p.ServiceCode()); }, QStringLiteral("0042")},
     {"DeveloperAccount", [](TAppParams &p) { return p.SetDeveloperAccount(QStringLiteral("someone")); }, [](const TAppParams &p) { return QVariant(p.DeveloperAccount()); }, QStringLiteral("someone")},
   };
 
-  // Every write goes to the file at once and leaves the other keys alone:
-  // write all, then read all through a second object.
-  TAppParams writer(IniPath());
-  for (const TCase &c : cases)
-    EXPECT_TRUE(c.Write(writer)) << c.Key;
+  // Every write leaves the other keys alone: write all, close the file, then
+  // read all through a second object.
+  {
+    TAppParams writer(IniPath());
+    for (const TCase &c : cases)
+      EXPECT_TRUE(c.Write(writer)) << c.Key;
+  }
   const TAppParams reader(IniPath());
   for (const TCase &c : cases)
     EXPECT_EQ(c.Read(reader), c.Value) << c.Key;
@@ -162,11 +167,14 @@ TEST_F(AppParamsFile, EveryKeyRoundTrips)
 
 TEST_F(AppParamsFile, ValuesAreStoredInPlainIniForm)
 {
-  TAppParams params(IniPath());
-  ASSERT_TRUE(params.SetWallpaper(true));
-  ASSERT_TRUE(params.SetLog(false));
-  ASSERT_TRUE(params.SetBaudRate(38400));
-  ASSERT_TRUE(params.SetStdFontStyle(fsBold | fsUnderline));
+  {
+    // No Sync: closing the settings writes them.
+    TAppParams params(IniPath());
+    ASSERT_TRUE(params.SetWallpaper(true));
+    ASSERT_TRUE(params.SetLog(false));
+    ASSERT_TRUE(params.SetBaudRate(38400));
+    ASSERT_TRUE(params.SetStdFontStyle(fsBold | fsUnderline));
+  }
   const QString text = QString::fromUtf8(IniText());
   EXPECT_TRUE(text.contains(QLatin1String("[Program]"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QLatin1String("Wallpaper=1"))) << text.toStdString();
@@ -204,6 +212,58 @@ TEST_F(AppParamsFile, HandWrittenValues)
   expected.Name = QStringLiteral("Arial");
   expected.Style = fsItalic | fsStrikeOut;
   EXPECT_EQ(params.StdFont(), expected);
+}
+
+TEST_F(AppParamsFile, RecentFilesKeepTheMainWindowsFormat)
+{
+  // As the main window has always written it, with a hand edit's gap and repeat.
+  WriteIni("[MainForm]\n"
+           "MRUManager\\Count=5\n"
+           "MRUManager\\Item0=/p/one.qxv\n"
+           "MRUManager\\Item1=\n"
+           "MRUManager\\Item2=/p/two.qxv\n"
+           "MRUManager\\Item3=/p/one.qxv\n"
+           "MRUManager\\Item4=/p/three.qxv\n"
+           "MRUManager\\Item5=/p/beyond-count.qxv\n"
+           "ShowCmd=3\n");
+  {
+    TAppParams params(IniPath());
+    EXPECT_EQ(params.RecentFiles(),
+              QStringList({QStringLiteral("/p/one.qxv"), QStringLiteral("/p/two.qxv"), QStringLiteral("/p/three.qxv")}));
+    // A shorter list leaves no old items behind, and the rest of the section stays.
+    ASSERT_TRUE(params.SetRecentFiles({QStringLiteral("/p/new.qxv")}));
+  }
+  // Written the way the main window's own QSettings calls have always written it.
+  const QString text = QString::fromUtf8(IniText());
+  EXPECT_TRUE(text.contains(QLatin1String("[MainForm]\n"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QLatin1String("\nMRUManager\\Count=1\nMRUManager\\Item0=/p/new.qxv\n"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QLatin1String("Item1"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QLatin1String("beyond"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QLatin1String("ShowCmd=3"))) << text.toStdString();
+}
+
+TEST_F(AppParamsFile, ObjectsOnOneFileSeeEachOtherAfterSync)
+{
+  TAppParams first(IniPath());
+  TAppParams second(IniPath());
+  ASSERT_TRUE(first.SetBaudRate(57600));
+  ASSERT_TRUE(first.Sync());
+  ASSERT_TRUE(second.Sync());
+  EXPECT_EQ(second.BaudRate(), 57600);
+
+  ASSERT_TRUE(second.SetRecentFiles({QStringLiteral("/p/a.qxv")}));
+  ASSERT_TRUE(second.Sync());
+  ASSERT_TRUE(first.Sync());
+  EXPECT_EQ(first.RecentFiles(), QStringList({QStringLiteral("/p/a.qxv")}));
+
+  // Another program's change to the file reaches a long-lived object on Sync
+  // (and its own pending changes survive it).
+  ASSERT_TRUE(first.SetLog(true));
+  WriteIni("[Terminal]\nBaudRate=9600\nContinuousRate=250\n");
+  ASSERT_TRUE(first.Sync());
+  EXPECT_EQ(first.BaudRate(), 9600);
+  EXPECT_EQ(first.ContinuousRate(), 250);
+  EXPECT_TRUE(first.Log());
 }
 
 TEST_F(AppParamsFile, DurationRule)

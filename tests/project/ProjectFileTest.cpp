@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#ifdef Q_OS_UNIX
 #include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -402,6 +404,7 @@ TEST(ProjectFile, FailedSaveLeavesTheOldFileAndTheProjectAsTheyWere)
   f.Project->SetName(QStringLiteral("renamed"));
   f.Project->Modules().Items(0)->Items(7)->SetRemark(QStringLiteral("new remark"));
   ASSERT_FALSE(f.Project->IsSaved());
+#ifdef Q_OS_UNIX
   // A disk that fills up half way through: no file may grow beyond a few bytes.
   rlimit old{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
@@ -422,6 +425,7 @@ TEST(ProjectFile, FailedSaveLeavesTheOldFileAndTheProjectAsTheyWere)
   EXPECT_EQ(ReadAll(fileName), before);
   EXPECT_FALSE(f.Project->IsSaved());
   EXPECT_EQ(QDir(f.Dir.path()).entryList(QDir::Files), QStringList({"precious.qxv"})) << "no temporary file left";
+#endif
 
   EXPECT_THROW(f.Project->SaveToFile(f.File(QStringLiteral("missing/folder.qxv"))), EBelBinaryError);
   EXPECT_EQ(f.Project->Filename(), fileName);
