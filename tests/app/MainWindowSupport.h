@@ -1,4 +1,5 @@
 #pragma once
+#include "TestWait.h"
 // The main window over the in-memory simulated controller, with settings and
 // data folders of its own and scripted answers instead of message boxes.
 
@@ -35,14 +36,7 @@ struct TAnswers : IUserPrompts {
 
 inline bool WaitFor(const std::function<bool()> &condition, int timeoutMs = 5000)
 {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition()) {
-    if (timer.elapsed() > timeoutMs)
-      return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  return true;
+  return WaitUntil(condition, timeoutMs);
 }
 
 class MainWindowFixture : public ::testing::Test {

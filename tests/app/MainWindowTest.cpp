@@ -581,7 +581,8 @@ TEST_F(MainWindowFixture, ANameTypedWithoutExtensionGetsTheDialogsOwn)
   const QString typed = QDir(Form->LastFolder()).filePath(QStringLiteral("params"));
   Chosen << typed;
   Form->DownloadParameters(true);
-  EXPECT_TRUE(QFile::exists(typed + QStringLiteral(".txt")));
+  // The download runs as a job; the file appears when it has ended.
+  EXPECT_TRUE(WaitUntil([&] { return QFile::exists(typed + QStringLiteral(".txt")); }, 20000));
   EXPECT_FALSE(QFile::exists(typed));
 
   // The table's rule: a name typed without extension gets the dialog's;

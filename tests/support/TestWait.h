@@ -1,27 +1,27 @@
 #pragma once
-// Runs the event loop until a condition holds or the time is up.
+// The one way tests wait: the event loop runs (and sleeps while nothing
+// happens) until a condition holds or the time is up. A short ticker wakes it
+// to look at the condition and the deadline; nothing spins.
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QThread>
+#include <QTimer>
 #include <functional>
 
 inline bool WaitUntil(const std::function<bool()> &condition, int timeoutMs = 5000)
 {
   QDeadlineTimer deadline(timeoutMs);
+  QTimer tick;
+  tick.start(2);
   while (!condition()) {
     if (deadline.hasExpired())
       return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QThread::usleep(200);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   return true;
 }
 
+// Lets everything due in the next `ms` milliseconds happen.
 inline void Pump(int ms)
 {
-  QDeadlineTimer deadline(ms);
-  while (!deadline.hasExpired()) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QThread::usleep(200);
-  }
+  WaitUntil([] { return false; }, ms);
 }
