@@ -167,9 +167,10 @@ TEST_F(TextTransfer, SaveSeesTheEndMarkAfterMuchText)
   Write(path, "333580\r\n");
   Connected = false;
   // More than the 255 characters kept: the mark at the end still counts.
-  // The real controller takes the EEPROM save that follows.
-  AnswerAfter("580\r", QByteArray(600, 'x') + "DOWNLOAD OK", true);
-  EXPECT_TRUE(Run(Engine->SaveParamsText(path)));
+  // The typing is over: the upload goes on to the EEPROM save.
+  AnswerAfter("580\r", QByteArray(600, 'x') + "DOWNLOAD OK");
+  Engine->SaveParamsText(path);
+  EXPECT_TRUE(WaitUntil([this] { return Prompts.BusyTitle == QString("Save to EE in ZEMO"); }, 5000));
   EXPECT_TRUE(Prompts.Messages.isEmpty()) << Prompts.Messages.join('|').toStdString();
 }
 

@@ -26,18 +26,15 @@ protected:
   }
 
   // Once `keys` have been written to the line, `answer` arrives as if from the
-  // controller (which itself hears nothing while Connected is false); with
-  // `plugBack` the controller is on the line again from then on.
-  void AnswerAfter(const QByteArray &keys, const QByteArray &answer, bool plugBack = false)
+  // controller (which itself hears nothing while Connected is false).
+  void AnswerAfter(const QByteArray &keys, const QByteArray &answer)
   {
     auto *poll = new QTimer(Engine.get());
-    QObject::connect(poll, &QTimer::timeout, poll, [this, poll, keys, answer, plugBack] {
+    QObject::connect(poll, &QTimer::timeout, poll, [this, poll, keys, answer] {
       if (Port && Port->Written().contains(keys)) {
         poll->deleteLater();
         poll->stop();
         Port->FromPeer(answer);
-        if (plugBack)
-          Connected = true;
       }
     });
     poll->start(2);
