@@ -108,13 +108,11 @@ void TBusy::Start(const QString &text, int first, int last)
   if (!isVisible())
     show();
   raise();
-  QCoreApplication::processEvents();
 }
 
 void TBusy::SetPosition(int n)
 {
   FActionPrB->setValue(n);
-  QCoreApplication::processEvents();
 }
 
 void TBusy::showEvent(QShowEvent *event)

@@ -33,11 +33,6 @@ std::unique_ptr<TCliSession> OpenSession(const TArgs &a, int &exitCode)
   return session;
 }
 
-bool Connected(TCommunicationState s)
-{
-  return s == csConnected || s == csCommunication || s == csNewDevice || s == csPeriodical;
-}
-
 int Detect(const TArgs &a, TCliSession &s, QDeadlineTimer deadline)
 {
   if (!s.WaitDetected(deadline))

@@ -45,11 +45,8 @@ TBinaryTransferJob::~TBinaryTransferJob()
 
 void TBinaryTransferJob::Run()
 {
-  TCommunication &e = Engine();
-  if (!e.PortOpen() || e.TransferBlocked()) {
-    Finish(false, tr("The controller is not connected."));
+  if (!LinkFree())
     return;
-  }
   if (FSend && !(FImage == TBinaryImage::Plc ? CheckPlcFile() : CheckParamFile())) {
     Finish(false);
     return;

@@ -91,6 +91,14 @@ void TLinkJob::AwaitLinkUp(int timeoutMs, std::function<void(bool up)> then)
   });
 }
 
+bool TLinkJob::LinkFree()
+{
+  if (FEngine.PortOpen() && !FEngine.TransferBlocked())
+    return true;
+  Finish(false, tr("The controller is not connected."));
+  return false;
+}
+
 void TLinkJob::SetLinkState(TCommunicationState state)
 {
   FOwnStateChange = true;

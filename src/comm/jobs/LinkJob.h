@@ -70,6 +70,9 @@ protected:
   // Continues with true once the link is up (connected, communicating or a
   // controller detected), with false after `timeoutMs`.
   void AwaitLinkUp(int timeoutMs, std::function<void(bool up)> then);
+  // False, and the job ended as refused, unless the port is open and no
+  // other exclusive operation holds the link.
+  bool LinkFree();
   // Sets the link state as part of the job's own sequence (not a loss).
   void SetLinkState(TCommunicationState state);
 

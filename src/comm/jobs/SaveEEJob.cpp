@@ -5,10 +5,6 @@
 #include "platform/AppParams.h"
 #include "platform/UserPrompts.h"
 
-namespace {
-bool LinkUp(TCommunicationState s) { return s == csConnected || s == csCommunication || s == csNewDevice; }
-} // namespace
-
 // --- EEPROM save -------------------------------------------------------------------
 
 TSaveEEJob::TSaveEEJob(TCommunication &engine) : TMenuJob(engine, tr("Save to EE in ZEMO")) {}
@@ -200,15 +196,6 @@ void TResetJob::ThroughMenu()
 void TResetJob::AwaitRestart()
 {
   FRestarting = true;
-  if (Engine().State() == csReset) {
-    // Still the state the reset set: wait for the controller's return.
-    connect(&Engine(), &TCommunication::StateChanged, this, [this](TCommunicationState s) {
-      if (LinkUp(s))
-        Finish(true);
-    });
-    After(Timings().DetectTimeout, [this] { Finish(false, tr("The controller did not come back after the reset.")); });
-    return;
-  }
   AwaitLinkUp(Timings().DetectTimeout, [this](bool up) {
     Finish(up, up ? QString() : tr("The controller did not come back after the reset."));
   });

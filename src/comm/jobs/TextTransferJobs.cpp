@@ -45,10 +45,8 @@ TTextLoadJob::TTextLoadJob(TCommunication &engine, const QString &fileName)
 void TTextLoadJob::Run()
 {
   TCommunication &e = Engine();
-  if (!e.PortOpen() || e.TransferBlocked()) {
-    Finish(false, tr("The controller is not connected."));
+  if (!LinkFree())
     return;
-  }
   Log(QStringLiteral("LoadParamsText"), FFileName);
   e.LeaveForExclusive();
   SetLinkState(csSpecialAction);
@@ -134,10 +132,8 @@ TTextSaveJob::TTextSaveJob(TCommunication &engine, const QString &fileName)
 void TTextSaveJob::Run()
 {
   TCommunication &e = Engine();
-  if (!e.PortOpen() || e.TransferBlocked()) {
-    Finish(false, tr("The controller is not connected."));
+  if (!LinkFree())
     return;
-  }
   Log(QStringLiteral("SaveParamsText"), FFileName);
   try {
     TTextParameterFile file;
