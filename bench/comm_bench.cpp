@@ -66,7 +66,7 @@ void BM_EngineRoundTrip(benchmark::State &state)
   TSimConfig config;
   config.LivePeriodMs = 0;
   TSimController sim(config);
-  TCommunication engine(params, prompts, timings);
+  TCommunication engine(TLinkSettings::From(params), prompts, timings);
   TCountingSink sink;
   engine.SetValueSink(&sink);
   engine.SetPortFactory([&sim](const QString &name, QObject *parent) -> TPort * {

@@ -18,7 +18,7 @@ RATES=("$@")
 REQ_BYTES=17
 RESP_BYTES=56
 
-printf "%-8s %6s %10s %10s %9s %9s %9s %9s\n" baud reads elapsed_ms wire_ms ratio designed median_ms rt_ratio
+printf "%-8s %6s %10s %10s %9s %9s %11s %9s %9s\n" baud reads elapsed_ms wire_ms ratio designed vs_designed median_ms rt_ratio
 for BAUD in "${RATES[@]}"; do
   OUT="$(mktemp)"
   "$BIN/sim/zemosim" --pace --baud "$BAUD" > "$OUT" 2>&1 &
@@ -45,7 +45,9 @@ wire = wire_one * count
 elapsed = r["elapsed_ms"]
 designed = (wire_one + gap) / wire_one
 # rt_ratio: one request's round trip (sent to answered) against its own wire time.
-print(f"{baud:<8} {r['round_trips']:>6} {elapsed:>10.1f} {wire:>10.1f} {elapsed / wire:>9.2f} {designed:>9.2f} {r['median_ms']:>9.2f} {r['median_ms'] / wire_one:>9.2f}")
+# vs_designed: the elapsed time against the designed time (wire time and gap per read).
+print(f"{baud:<8} {r['round_trips']:>6} {elapsed:>10.1f} {wire:>10.1f} {elapsed / wire:>9.2f} {designed:>9.2f} "
+      f"{elapsed / wire / designed:>11.3f} {r['median_ms']:>9.2f} {r['median_ms'] / wire_one:>9.2f}")
 if r["failures"]:
     print(f"  failures: {r['failures']}")
 PY

@@ -115,8 +115,12 @@ bool TCliSession::WaitIdle(QDeadlineTimer deadline)
 
 bool TCliSession::Open()
 {
-  if (FEngine->OpenPort(true))
+  if (FEngine->OpenPort(true)) {
+    // The engine keeps the digital inputs up to date for the windows that show
+    // them; a command shows none, and the poll would only compete with its requests.
+    FEngine->MultiReadRemove({3170, 3171});
     return true;
+  }
   FError = FPrompts.LastMessage();
   if (FError.isEmpty())
     FError = QStringLiteral("The port %1 cannot be opened.").arg(FOptions.Port);
@@ -191,8 +195,8 @@ TCliSession::TLinkTestResult TCliSession::LinkTest(int count, QDeadlineTimer per
   TCommunication &e = *FEngine;
   TLinkTestResult r;
   QElapsedTimer total, trip;
-  total.start();
   const qint64 budget = std::max<qint64>(1, perRequest.remainingTime());
+  total.start();
 
   for (int i = 0; i < count; ++i) {
     QEventLoop loop;

@@ -95,7 +95,11 @@ int CmdOnline(const TArgs &a)
     return ExitOk;
   }
 
-  const auto r = session.LinkTest(tests, deadline);
+  // The reads are timed, not the connection: detection and the rate change
+  // are over before the clock starts.
+  if (!session.WaitDetected(deadline) || !session.WaitIdle(deadline))
+    return Fail(ExitController, session.Error());
+  const auto r = session.LinkTest(tests, QDeadlineTimer(qint64(a.TimeoutS) * 1000));
   QList<double> ms = r.Millis;
   std::sort(ms.begin(), ms.end());
   const double minMs = ms.isEmpty() ? 0 : ms.first();

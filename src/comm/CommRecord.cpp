@@ -68,6 +68,19 @@ std::unique_ptr<TCommRecord> TCommRecord::String(const QByteArray &text)
   return r;
 }
 
+std::unique_ptr<TCommRecord> TCommRecord::Repeat() const
+{
+  std::unique_ptr<TCommRecord> r(new TCommRecord(Kind));
+  r->Address = Address;
+  r->Count = Count;
+  r->Station = Station;
+  r->Segment = Segment;
+  r->Offset = Offset;
+  r->Text = Text;
+  r->FValues = FValues;
+  return r;
+}
+
 int TCommRecord::Value(int index) const
 {
   if (index < 0 || index >= Count || index >= CommRecordCapacity)

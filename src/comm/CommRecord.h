@@ -32,6 +32,10 @@ public:
 
   virtual ~TCommRecord() = default;
 
+  // The same request sent once more, under a sequence character of its own:
+  // a late answer to the first attempt cannot pass for the repeat's.
+  std::unique_ptr<TCommRecord> Repeat() const;
+
   TCommKind Kind = ckRead;
   int Address = 0;
   int Count = 0;

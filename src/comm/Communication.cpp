@@ -6,7 +6,6 @@
 #include "jobs/TextTransferJobs.h"
 
 #include "model/ValueSink.h"
-#include "platform/AppParams.h"
 #include "platform/UserPrompts.h"
 
 #include <QCoreApplication>
@@ -14,18 +13,19 @@
 #include <QThread>
 #include <QRegularExpression>
 
-TCommunication::TCommunication(TAppParams &params, IUserPrompts &prompts, const TLinkTimings &timings,
-                               QObject *parent)
-    : QObject(parent), FParams(params), FPrompts(prompts), FTimings(timings),
-      FMulti([this](const QString &line) { DebugLog(line); })
+TCommunication::TCommunication(const TLinkSettings &settings, IUserPrompts &prompts, const TLinkTimings &timings,
+                               TLinkClock &clock, QObject *parent)
+    : QObject(parent), FSettings(settings), FPrompts(prompts), FTimings(timings), FClock(clock),
+      FMulti([this](const QString &line) { DebugLog(line); }), FSendingQueue(clock), FConnectOff(clock),
+      FResponseTimer(clock), FMultiRepeat(clock), FDetectTimeout(clock), FTerminalTimeout(clock),
+      FAnswerWait(timings.ResponseAfterStop, timings.AnswerWaitMargin)
 {
   FPortFactory = [](const QString &name, QObject *owner) { return CreatePort(name, owner); };
   FZEMOInfo = std::make_unique<TZEMOInfo>();
 
-  const bool logOn = FParams.Log();
-  FLog.Enable(logOn);
-  FLog.EnablePortTrace(logOn);
-  if (logOn)
+  FLog.Enable(FSettings.Log);
+  FLog.EnablePortTrace(FSettings.Log);
+  if (FSettings.Log)
     FLog.DeleteEventLog();
   const QDateTime now = QDateTime::currentDateTime();
   FLog.LogRaw(now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + QStringLiteral("-----"));
@@ -37,9 +37,11 @@ TCommunication::TCommunication(TAppParams &params, IUserPrompts &prompts, const 
   // The gap between requests is part of the line discipline; a coarse timer
   // would stretch it by up to a twentieth on every request.
   FSendingQueue.setTimerType(Qt::PreciseTimer);
-  FSendingQueue.setInterval(FTimings.SendInitial);
+  FSendingQueue.setSingleShot(true);
+  FSendGap = FTimings.SendInitial;
   FConnectOff.setInterval(FTimings.WatchdogInitial);
-  FResponseTimer.setInterval(FTimings.ResponseInitial);
+  FResponseInterval = FTimings.ResponseInitial;
+  FResponseTimer.setTimerType(Qt::PreciseTimer);
   FResponseTimer.setSingleShot(true);
   FMultiRepeat.setInterval(FTimings.MultiRepeatInitial);
   FDetectTimeout.setInterval(FTimings.DetectTimeout);
@@ -47,23 +49,38 @@ TCommunication::TCommunication(TAppParams &params, IUserPrompts &prompts, const 
   FTerminalTimeout.setInterval(FTimings.TerminalTimeout);
   FTerminalTimeout.setSingleShot(true);
 
-  connect(&FSendingQueue, &QTimer::timeout, this, &TCommunication::SendingQueueTick);
-  connect(&FResponseTimer, &QTimer::timeout, this, &TCommunication::ResponseTimerExpired);
-  connect(&FConnectOff, &QTimer::timeout, this, &TCommunication::WatchdogTick);
-  connect(&FMultiRepeat, &QTimer::timeout, this, &TCommunication::MultiRepeatTick);
-  connect(&FDetectTimeout, &QTimer::timeout, this, &TCommunication::DetectTimeoutExpired);
-  connect(&FTerminalTimeout, &QTimer::timeout, this, &TCommunication::TerminalTimeoutExpired);
+  connect(&FSendingQueue, &TLinkTimer::timeout, this, &TCommunication::SendingQueueTick);
+  connect(&FResponseTimer, &TLinkTimer::timeout, this, &TCommunication::ResponseTimerExpired);
+  connect(&FConnectOff, &TLinkTimer::timeout, this, &TCommunication::WatchdogTick);
+  connect(&FMultiRepeat, &TLinkTimer::timeout, this, &TCommunication::MultiRepeatTick);
+  connect(&FDetectTimeout, &TLinkTimer::timeout, this, &TCommunication::DetectTimeoutExpired);
+  connect(&FTerminalTimeout, &TLinkTimer::timeout, this, &TCommunication::TerminalTimeoutExpired);
 
-  FComName = FParams.COMPortName();
-  SetBaud(FParams.BaudRate());
+  FComName = FSettings.Port;
+  FLineFreeAt = FClock.NowMs();
+  SetBaud(FSettings.Baud);
   StartTimers();
+}
+
+void TCommunication::SetSettings(const TLinkSettings &settings)
+{
+  const bool logWas = FSettings.Log;
+  FSettings.ContinuousRateMs = settings.ContinuousRateMs;
+  FSettings.LoginCode = settings.LoginCode;
+  FSettings.ServiceCode = settings.ServiceCode;
+  FSettings.Baud = settings.Baud;
+  FSettings.Log = settings.Log;
+  if (settings.Log != logWas) {
+    FLog.Enable(settings.Log);
+    FLog.EnablePortTrace(settings.Log);
+  }
 }
 
 TCommunication::~TCommunication() { Shutdown(); }
 
 void TCommunication::StartTimers()
 {
-  FSendingQueue.start();
+  ScheduleSend();
   FConnectOff.start();
   FMultiRepeat.start();
 }
@@ -129,7 +146,7 @@ TFrameOptions TCommunication::FrameOptions() const
 {
   TFrameOptions o;
   o.FixedChecksum = UsesFixedChecksum(FZEMOInfo->GeneratedDate());
-  o.ContinuousRateMs = FParams.ContinuousRate();
+  o.ContinuousRateMs = FSettings.ContinuousRateMs;
   return o;
 }
 
@@ -218,7 +235,7 @@ void TCommunication::SetState(TCommunicationState state)
     break;
   case csPeriodical:
     if (fromDown) {
-      FQueue.Push(TCommRecord::Periodic({}));
+      Enqueue(TCommRecord::Periodic({}));
       Store(csConnected);
       detect = true;
     } else {
@@ -246,7 +263,6 @@ void TCommunication::SetState(TCommunicationState state)
   }
 }
 
-void TCommunication::EmptyQueue() { FQueue.Clear(); }
 
 void TCommunication::ClearPortBuffers()
 {
@@ -260,35 +276,26 @@ void TCommunication::ClearPortBuffers()
 void TCommunication::ApplyBaudIntervals(int rate)
 {
   const bool slow = rate == 9600;
-  FSendingQueue.setInterval(slow ? FTimings.Send9600 : FTimings.SendOther);
+  FSendGap = slow ? FTimings.Send9600 : FTimings.SendOther;
   FConnectOff.setInterval(slow ? FTimings.Watchdog9600 : FTimings.WatchdogOther);
-  FResponseTimer.setInterval(slow ? FTimings.Response9600 : FTimings.ResponseOther);
+  FResponseInterval = slow ? FTimings.Response9600 : FTimings.ResponseOther;
   FMultiRepeat.setInterval(slow ? FTimings.MultiRepeat9600 : FTimings.MultiRepeatOther);
-}
-
-void TCommunication::StopResponseTimer()
-{
-  FResponseTimer.stop();
-  FResponseTimer.setInterval(FTimings.ResponseAfterStop);
-}
-
-void TCommunication::StartSending()
-{
-  if (!FSendingQueue.isActive())
-    FSendingQueue.start();
+  // Round trips at the old rate say nothing about the new one.
+  FAnswerWait.Clear();
 }
 
 void TCommunication::EnableTimer(bool on)
 {
   FileLog(QStringLiteral("!!!EnableTimer := ") + (on ? QStringLiteral("True") : QStringLiteral("False")));
   FTimersEnabled = on;
+  // A request already on its way keeps its wait for the answer: stopping it
+  // would leave the request outstanding for ever and the queue stuck behind it.
   if (on) {
     FConnectOff.start();
     FMultiRepeat.start();
   } else {
     FConnectOff.stop();
     FMultiRepeat.stop();
-    StopResponseTimer();
   }
 }
 
@@ -299,7 +306,7 @@ void TCommunication::EnableCommunication(bool on)
   if (on)
     StopResponseTimer();
   else
-    FSendingQueue.stop();
+    StopSending();
   for (TResponseKind k : {rpAck, rpNormal, rpPeriodic, rpClear, rpHome})
     FRecogniser.SetEnabled(k, on);
   if (on)
@@ -311,56 +318,6 @@ void TCommunication::EnableCommunication(bool on)
 void TCommunication::SetTerminalActive(bool on) { FTerminalActive = on; }
 
 void TCommunication::ClearTerminal() { emit TerminalCleared(); }
-
-void TCommunication::SendingQueueTick()
-{
-  if (IsBusy() && FState != csFirmware)
-    return;
-  if (FQueue.Count() > 0) {
-    FileLog(QStringLiteral("Send"), QStringLiteral("%1 Items").arg(FQueue.Count()));
-    FSendingQueue.stop();
-    std::unique_ptr<TCommRecord> record = FQueue.Pop();
-    const QByteArray frame = BuildFrame(*record, FrameOptions());
-    const TCommKind kind = record->Kind;
-    const int address = record->Address;
-    switch (record->Kind) {
-    case ckWrite:
-      FCurrentWrite = std::move(record);
-      break;
-    case ckPeriodic: {
-      const bool stopping = record->Count == 0;
-      SetTerminalActive(stopping);
-      ClearTerminal();
-      if (!stopping)
-        emit TerminalText(QStringLiteral("Scope"));
-      FCurrentPeriodic = std::move(record);
-      break;
-    }
-    case ckString:
-      break;
-    default:
-      FCurrentRead = std::move(record);
-      break;
-    }
-    WriteToPort(frame);
-    if (kind == ckString) {
-      // Keys for the menu draw no framed answer; waiting for one would only
-      // end in a time-out that declares the link lost.
-      StartSending();
-    } else {
-      FResponseTimer.start();
-    }
-    emit RequestSent(kind, address);
-  }
-}
-
-void TCommunication::ResponseTimerExpired()
-{
-  DebugLog(QStringLiteral("ResponseTimerTimer QTimer"));
-  StopResponseTimer();
-  SetState(csDisconnected);
-  StartSending();
-}
 
 void TCommunication::WatchdogTick()
 {
@@ -392,7 +349,7 @@ void TCommunication::TerminalTimeoutExpired()
 {
   DebugLog(QStringLiteral("TerminalModeTimeOut"));
   if (FState == csDisconnected)
-    WriteToPort(FParams.LoginCode().toLatin1());
+    WriteToPort(FSettings.LoginCode.toLatin1());
   else if (!IsDetecting())
     SetState(csDisconnected);
 }
@@ -517,8 +474,10 @@ bool TCommunication::OpenPort(bool open)
   }
 
   // A failed attempt keeps the user's port: it may only be unplugged for now.
-  if (!FComName.isEmpty())
-    FParams.SetCOMPortName(FComName);
+  if (!FComName.isEmpty()) {
+    FSettings.Port = FComName;
+    emit PortConfigured(FComName);
+  }
   EmptyQueue();
   ClearTerminal();
   if (FWorkOffline) {
@@ -555,7 +514,7 @@ void TCommunication::Shutdown()
     LogoutImmediately();
     FPort->Flush(FTimings.ShutdownLogoutWait);
   }
-  SetBaud(FParams.BaudRate());
+  SetBaud(FSettings.Baud);
   if (FQueue.Count() > 0 && PortOpen()) {
     // One last request goes out even while busy: it restores the controller's rate.
     auto record = FQueue.Pop();
@@ -563,7 +522,7 @@ void TCommunication::Shutdown()
   }
   FShuttingDown = true;
   SetState(csShutdown);
-  FSendingQueue.stop();
+  StopSending();
   FConnectOff.stop();
   FMultiRepeat.stop();
   FResponseTimer.stop();

@@ -5,8 +5,11 @@
 
 #include "CommLog.h"
 #include "CommRecord.h"
+#include "AnswerWait.h"
 #include "CommunicationState.h"
 #include "Frame.h"
+#include "LinkClock.h"
+#include "LinkSettings.h"
 #include "LinkTimings.h"
 #include "Port.h"
 #include "ResponseRecogniser.h"
@@ -19,11 +22,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
-#include <QTimer>
 #include <functional>
 #include <memory>
 
-class TAppParams;
 class IUserPrompts;
 class IValueSink;
 class TLinkJob;
@@ -33,8 +34,8 @@ class TCommunication : public QObject, public ILink {
 public:
   using TPortFactory = std::function<TPort *(const QString &name, QObject *parent)>;
 
-  TCommunication(TAppParams &params, IUserPrompts &prompts, const TLinkTimings &timings = {},
-                 QObject *parent = nullptr);
+  TCommunication(const TLinkSettings &settings, IUserPrompts &prompts, const TLinkTimings &timings = {},
+                 TLinkClock &clock = TLinkClock::System(), QObject *parent = nullptr);
   ~TCommunication() override;
 
   // --- configuration --------------------------------------------------------
@@ -47,6 +48,10 @@ public:
   void SetDeviceInfoRoutedBySink(bool on) { FDeviceInfoBySink = on; }
   bool DeviceInfoRoutedBySink() const { return FDeviceInfoBySink; }
   void SetLogFolder(const QString &folder) { FLog.SetFolder(folder); }
+  // The user's settings changed: the periodic rate and the menu codes take
+  // effect with the next request (port and rate change through their commands).
+  void SetSettings(const TLinkSettings &settings);
+  const TLinkSettings &Settings() const { return FSettings; }
   void SetDebugLogging(bool on) { FDebug = on; }
   // The binary transfers' protocol waits (tests run them scaled).
   void SetXmodemTimings(const TXmodemTimings &timings) { FXmodemTimings = timings; }
@@ -68,6 +73,7 @@ public:
   int ComNumber() const;
   int Baud() const;
   bool WorkOffline() const { return FWorkOffline; }
+  // Whether a request is waiting for its answer.
   bool ResponseTimerRunning() const { return FResponseTimer.isActive(); }
   bool ModemPresent() const { return FModemPresent; }
   bool ModemConnected() const { return FModemConnected; }
@@ -80,15 +86,22 @@ public:
   quint32 NoParameterErrors() const { return FErrNoParams; }
   const TCommMulti &MultiList() const { return FMulti; }
   TCommMulti &MultiList() { return FMulti; }
-  int QueueCount() const { return FQueue.Count(); }
+  // Requests waiting to be sent, a repeat included.
+  int QueueCount() const;
   const TLinkTimings &Timings() const { return FTimings; }
-  int SendingQueueInterval() const { return FSendingQueue.interval(); }
+  // The gap the line keeps between an answer and the next request.
+  int SendingQueueInterval() const { return FSendGap; }
   int WatchdogInterval() const { return FConnectOff.interval(); }
-  int ResponseTimerInterval() const { return FResponseTimer.interval(); }
+  // The wait for answers to requests that are never repeated (the command words).
+  int ResponseTimerInterval() const { return FResponseInterval; }
+  // The wait for the answer now expected; -1 when none is.
+  int AnswerWaitMs() const { return FResponseTimer.isActive() ? FResponseTimer.interval() : -1; }
+  // Requests sent again because their answer was lost or damaged.
+  quint32 Repeats() const { return FRepeats; }
   int MultiRepeatInterval() const { return FMultiRepeat.interval(); }
   TCommLog &Log() { return FLog; }
   TPort *Port() const { return FPort; }
-  TAppParams &Params() const { return FParams; }
+  TLinkClock &Clock() const { return FClock; }
 
   // --- commands -------------------------------------------------------------
   bool OpenPort(bool open);
@@ -210,6 +223,9 @@ signals:
   void SilentLine();
   // The controller's firmware predates the framed protocol: offer an update.
   void FirmwareUpdateSuggested();
+  // The user chose a port (or the engine took the configured one): it is the
+  // configured port from now on.
+  void PortConfigured(const QString &name);
 
 private:
   friend class TTooOldProbeJob;
@@ -233,6 +249,14 @@ private:
   void PostValue(int address, int value);
   void DeliverValue(int address, int value);
 
+  // Sending: one request out at a time, each after the line's gap since the
+  // last answer; a lost or damaged answer sends a repeatable request again.
+  void ScheduleSend();
+  void StopSending();
+  void SendRecord(std::unique_ptr<TCommRecord> record);
+  bool SendRepeat(const QString &why);
+  int WireMs(const TCommRecord &record) const;
+
   // Timer ticks.
   void SendingQueueTick();
   void ResponseTimerExpired();
@@ -254,11 +278,13 @@ private:
   // of another; declining retries the configured one.
   void ChoosePortForRetry();
   void Queue(std::unique_ptr<TCommRecord> record, const QString &label);
+  void Enqueue(std::unique_ptr<TCommRecord> record);
   void SetTerminalActive(bool on);
 
-  TAppParams &FParams;
+  TLinkSettings FSettings;
   IUserPrompts &FPrompts;
   TLinkTimings FTimings;
+  TLinkClock &FClock;
   TPortFactory FPortFactory;
   TPort *FPort = nullptr;
   QString FComName;
@@ -296,7 +322,21 @@ private:
 
   quint32 FErrChecksum = 0, FErrLength = 0, FErrHead = 0, FErrNoParams = 0;
 
-  QTimer FSendingQueue, FConnectOff, FResponseTimer, FMultiRepeat, FDetectTimeout, FTerminalTimeout;
+  TLinkTimer FSendingQueue, FConnectOff, FResponseTimer, FMultiRepeat, FDetectTimeout, FTerminalTimeout;
+  int FSendGap = 0;
+  int FResponseInterval = 0;
+  // Sending is allowed (no request waits for its answer and the engine's
+  // handling of the link is on); the line has been free since FLineFreeAt.
+  bool FSending = true;
+  qint64 FLineFreeAt = 0;
+  // The request waiting for its answer: when it left, which attempt it is,
+  // and a copy to send again.
+  qint64 FSentAt = 0;
+  int FAttempt = 0;
+  std::unique_ptr<TCommRecord> FRepeatable;
+  std::unique_ptr<TCommRecord> FRepeatDue;
+  TAnswerWait FAnswerWait;
+  quint32 FRepeats = 0;
   TCommLog FLog;
 
   TXmodemTimings FXmodemTimings;

@@ -15,7 +15,7 @@
 void TCommunication::Login()
 {
   DebugLog(QStringLiteral("Login"));
-  Queue(TCommRecord::String(FParams.LoginCode().toLatin1()), QStringLiteral("Login"));
+  Queue(TCommRecord::String(FSettings.LoginCode.toLatin1()), QStringLiteral("Login"));
 }
 
 void TCommunication::Logout()

@@ -2,7 +2,6 @@
 // the engine stays free of windows.
 #include "Communication.h"
 
-#include "platform/AppParams.h"
 #include "platform/UserPrompts.h"
 
 bool TCommunication::NewCommNumber()
@@ -18,7 +17,8 @@ bool TCommunication::NewCommNumber()
     return false;
   }
   SetComName(chosen);
-  FParams.SetCOMPortName(chosen);
+  FSettings.Port = chosen;
+  emit PortConfigured(chosen);
   OpenPort(true);
   SetState(csPortChange);
   return PortOpen();
@@ -30,6 +30,7 @@ void TCommunication::ChoosePortForRetry()
   if (chosen.isEmpty() || chosen == FComName)
     return;
   FComName = chosen;
-  FParams.SetCOMPortName(chosen);
+  FSettings.Port = chosen;
+  emit PortConfigured(chosen);
   SetState(csPortChange);
 }

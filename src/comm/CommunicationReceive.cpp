@@ -46,6 +46,8 @@ void TCommunication::HandleResponse(const TResponse &r)
 // An answer releases the next request and ends the wait for this one.
 void TCommunication::AnswerArrived()
 {
+  if (FResponseTimer.isActive())
+    FAnswerWait.Record(int(FClock.NowMs() - FSentAt));
   StartSending();
   StopResponseTimer();
   ConnectedWhileTerminalOff();
@@ -76,6 +78,7 @@ void TCommunication::OnAcknowledgement(const QByteArray &text)
     return;
   }
   AnswerArrived();
+  FRepeatable.reset();
   // While a reset is under way the restarted controller's screen clear ends it;
   // the acknowledgement of the reset word must not end it early.
   if (FState != csReset)
@@ -126,9 +129,11 @@ void TCommunication::OnNormal(const QByteArray &text, bool enhanced)
     return;
   }
   AnswerArrived();
+  // A damaged answer delivers nothing; the request goes out again while it may.
   if (!CheckSumOK(text)) {
     FileLog(QStringLiteral("DPNormal FAILED CheckSumOK"), PrintableFrame(text));
     CountRejected(FErrChecksum);
+    SendRepeat(QStringLiteral("checksum"));
     return;
   }
   if (!IsDetecting())
@@ -140,6 +145,7 @@ void TCommunication::OnNormal(const QByteArray &text, bool enhanced)
     FileLog(QStringLiteral("DPNormal FAILED ExpectedSize"),
             QStringLiteral("%1 <> Datalength:%2").arg(4 * count + 8).arg(text.size()));
     CountRejected(FErrLength);
+    SendRepeat(QStringLiteral("length"));
     return;
   }
 
@@ -150,10 +156,12 @@ void TCommunication::OnNormal(const QByteArray &text, bool enhanced)
     if (!DecodeValue(text.mid(5 + 4 * i, 4), value)) {
       FileLog(QString::fromLatin1(label) + QStringLiteral(" FAILED Value"), PrintableFrame(text));
       CountRejected(FErrLength);
+      SendRepeat(QStringLiteral("value"));
       return;
     }
     words << value;
   }
+  FRepeatable.reset();
 
   QStringList received;
   QList<int> addresses;
@@ -238,7 +246,7 @@ void TCommunication::OnPeriodic(const QByteArray &text)
   if (!isSignalConnected(QMetaMethod::fromSignal(&TCommunication::PeriodicPacket))) {
     // Nobody shows the stream: ask the controller to stop sending it.
     if (FState != csPeriodical)
-      FQueue.Push(TCommRecord::Periodic({}));
+      Enqueue(TCommRecord::Periodic({}));
     StopResponseTimer();
     FTerminalTimeout.stop();
     return;
@@ -268,9 +276,8 @@ void TCommunication::OnData(const QByteArray &text)
   if (!IsDetecting())
     SetState(csCommunication);
   FTerminalTimeout.stop();
-  StopResponseTimer();
-  ConnectedWhileTerminalOff();
-  StartSending();
+  AnswerArrived();
+  FRepeatable.reset();
   const QByteArray bytes = DecodeDataBytes(text);
   if (FDebug) {
     for (int i = 0; i < bytes.size(); i += 16) {

@@ -4,7 +4,7 @@
 void TCommunication::Queue(std::unique_ptr<TCommRecord> record, const QString &label)
 {
   FileLog(label, PrintableFrame(BuildFrame(*record, FrameOptions())));
-  FQueue.Push(std::move(record));
+  Enqueue(std::move(record));
 }
 
 void TCommunication::WriteIdx(int address, const QList<int> &values)

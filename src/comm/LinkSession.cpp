@@ -2,12 +2,19 @@
 
 #include "Communication.h"
 #include "JobBusyPresenter.h"
+#include "platform/AppParams.h"
 
-TLinkSession::TLinkSession(TAppParams &params, IUserPrompts &prompts, const TLinkTimings &timings)
-    : FEngine(std::make_unique<TCommunication>(params, prompts, timings)),
+TLinkSession::TLinkSession(TAppParams &params, IUserPrompts &prompts, const TLinkTimings &timings,
+                           TLinkClock &clock)
+    : FParams(params), FEngine(std::make_unique<TCommunication>(TLinkSettings::From(params), prompts, timings, clock)),
       FBusy(std::make_unique<TJobBusyPresenter>(*FEngine, prompts))
 {
+  // The port the user settles on is the configured one, also for the next start.
+  QObject::connect(FEngine.get(), &TCommunication::PortConfigured, FEngine.get(),
+                   [&params](const QString &name) { params.SetCOMPortName(name); });
 }
+
+void TLinkSession::SettingsChanged() { FEngine->SetSettings(TLinkSettings::From(FParams)); }
 
 TLinkSession::~TLinkSession()
 {

@@ -5,6 +5,7 @@
 // program, the command-line tool and the tests build it the same way, and it
 // takes everything down in the reverse order.
 
+#include "LinkClock.h"
 #include "LinkTimings.h"
 #include "model/Parameters.h"
 
@@ -18,7 +19,8 @@ class TZEMOInfo;
 
 class TLinkSession {
 public:
-  TLinkSession(TAppParams &params, IUserPrompts &prompts, const TLinkTimings &timings = {});
+  TLinkSession(TAppParams &params, IUserPrompts &prompts, const TLinkTimings &timings = {},
+               TLinkClock &clock = TLinkClock::System());
   ~TLinkSession();
   TLinkSession(const TLinkSession &) = delete;
   TLinkSession &operator=(const TLinkSession &) = delete;
@@ -30,8 +32,11 @@ public:
   // information. Without it values go to the engine's sink alone.
   TParameters &UseParameters(const TParametersSetup &setup);
   TParameters *Parameters() { return FParameters.get(); }
+  // The user changed the settings: the engine takes the link's part of them.
+  void SettingsChanged();
 
 private:
+  TAppParams &FParams;
   std::unique_ptr<TCommunication> FEngine;
   std::unique_ptr<TJobBusyPresenter> FBusy;
   std::unique_ptr<TParameters> FParameters;

@@ -12,7 +12,15 @@ struct TLinkTimings {
   int ResponseInitial = 800, Response9600 = 3500, ResponseOther = 800;
   int MultiRepeatInitial = 1020, MultiRepeat9600 = 2500, MultiRepeatOther = 900;
   // Once the response timer has stopped for any reason it runs with this interval.
+  // It is also the longest wait for any answer, and a read's or parameter
+  // write's last attempt always gets all of it.
   int ResponseAfterStop = 3500;
+  // A read or parameter write whose answer is lost or damaged goes out again
+  // this often; the wait for its answer follows the line's recent round trips,
+  // but is never shorter than twice its wire time and this margin. The margin
+  // covers the machine's own delays, which a scaled copy does not shrink.
+  int AnswerRepeats = 2;
+  int AnswerWaitMargin = 50;
   int DetectTimeout = 10000;
   int TerminalTimeout = 2500;
   // Shutdown waits this long after logging out of the menu.

@@ -70,8 +70,10 @@ void TSimPacer::enqueue(TLane &lane, const QByteArray &bytes)
 
 QByteArray TSimPacer::takeDue(TLane &lane, qint64 now)
 {
+  // The timer counts whole milliseconds: a byte due within half of one goes
+  // now, so the line is as often early as late by that much, never slow on average.
   int n = 0;
-  while (n < lane.Due.size() && lane.Due.at(n) <= now)
+  while (n < lane.Due.size() && lane.Due.at(n) <= now + HalfTickNs)
     ++n;
   const QByteArray out = lane.Bytes.left(n);
   lane.Bytes.remove(0, n);
@@ -101,7 +103,7 @@ void TSimPacer::schedule(qint64 now)
     m_timer.stop();
     return;
   }
-  const int ms = static_cast<int>(qMax<qint64>(0, (next - now + 999'999) / 1'000'000));
+  const int ms = static_cast<int>(qMax<qint64>(0, (next - now + HalfTickNs) / 1'000'000));
   if (!m_timer.isActive() || m_timer.remainingTime() > ms)
     m_timer.start(ms);
 }

@@ -15,6 +15,7 @@ public:
   // More wire time than this queued in one direction means the peer sends
   // faster than the line carries; the excess is lost, as on a real line.
   static constexpr qint64 MaxBacklogNs = 2'000'000'000;
+  static constexpr qint64 HalfTickNs = 500'000;
 
   explicit TSimPacer(int baud, QObject *parent = nullptr);
 

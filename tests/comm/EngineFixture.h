@@ -46,7 +46,9 @@ protected:
     TSimConfig config;
     config.LivePeriodMs = 0;
     Sim = std::make_unique<TSimController>(config);
-    Engine = std::make_unique<TCommunication>(*Params, Prompts, MakeTimings());
+    Engine = std::make_unique<TCommunication>(TLinkSettings::From(*Params), Prompts, MakeTimings(), LinkClock());
+    QObject::connect(Engine.get(), &TCommunication::PortConfigured, Engine.get(),
+                     [this](const QString &name) { Params->SetCOMPortName(name); });
     Engine->SetValueSink(&Sink);
     Engine->SetPortFactory([this](const QString &name, QObject *parent) -> TPort * {
       auto *port = new TMemoryPort(name, parent);
@@ -68,6 +70,8 @@ protected:
   }
 
   virtual TLinkTimings MakeTimings() const { return TLinkTimings().Scaled(Scale); }
+  // The clock the engine runs on; protocol tests that step time give their own.
+  virtual TLinkClock &LinkClock() { return TLinkClock::System(); }
 
   // Another controller on the line; only before the port is first opened.
   void UseSim(TSimConfig config)

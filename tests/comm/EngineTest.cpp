@@ -59,9 +59,10 @@ TEST_F(EngineFixture, EachRejectionIsCountedAndDeliversNothing)
         << SimFaultName(c.fault).toStdString();
     const quint32 before = (Engine.get()->*c.counter)();
     Sim->setWord(address, 777);
-    Sim->injectFault(c.fault, 1);
+    // The first answer and both repeats arrive damaged.
+    Sim->injectFault(c.fault, 3);
     Engine->ReadIdx(address, 1);
-    ASSERT_TRUE(WaitUntil([&] { return (Engine.get()->*c.counter)() == before + 1; }))
+    ASSERT_TRUE(WaitUntil([&] { return (Engine.get()->*c.counter)() == before + 3; }))
         << SimFaultName(c.fault).toStdString();
     Pump(30);
     EXPECT_FALSE(Sink.Has(address)) << SimFaultName(c.fault).toStdString();
@@ -81,7 +82,8 @@ TEST_F(EngineFixture, AnswersWithoutAParameterSetAreCountedSeparately)
 TEST_F(EngineFixture, ResponseTimeoutEmptiesTheQueueAndDisconnects)
 {
   ASSERT_TRUE(OpenAndConnect());
-  Sim->injectFault(sfDrop, 1);
+  // Lost three times: the answer and both repeats.
+  Sim->injectFault(sfDrop, 3);
   Engine->ReadIdx(1120, 1);
   Engine->ReadIdx(1121, 1);
   Engine->ReadIdx(1122, 1);

@@ -4,10 +4,11 @@
 
 #include <memory>
 
-TLinkJob::TLinkJob(TCommunication &engine, const QString &title) : FEngine(engine), FTitle(title)
+TLinkJob::TLinkJob(TCommunication &engine, const QString &title)
+    : FEngine(engine), FTitle(title), FStep(engine.Clock())
 {
   FStep.setSingleShot(true);
-  connect(&FStep, &QTimer::timeout, this, [this] {
+  connect(&FStep, &TLinkTimer::timeout, this, [this] {
     auto step = std::move(FStepAction);
     FStepAction = nullptr;
     if (step && !FEnded)

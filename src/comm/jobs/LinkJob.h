@@ -10,12 +10,12 @@
 // Finished(false, ...), so a caller always hears how it went.
 
 #include "comm/CommunicationState.h"
+#include "comm/LinkClock.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QTimer>
 #include <functional>
 
 class IUserPrompts;
@@ -94,7 +94,7 @@ private:
 
   TCommunication &FEngine;
   QString FTitle;
-  QTimer FStep;
+  TLinkTimer FStep;
   std::function<void()> FStepAction;
   bool FStarted = false;
   bool FEnded = false;

@@ -81,7 +81,7 @@ void TSaveEEJob::ThroughMenu()
 {
   TCommunication &e = Engine();
   e.EnableCommunication(false);
-  const QByteArray code = e.Params().ServiceCode().toLatin1();
+  const QByteArray code = e.Settings().ServiceCode.toLatin1();
   TypeAndWait(code, "ZEMO", Timings().WordWait, [this](bool menu) {
     if (!menu) {
       Prompts().Warning(tr("EEPROM Login Error"));
@@ -161,7 +161,7 @@ void TResetJob::ThroughMenu()
   BusyStart(0, 4);
   BusyStep(1);
   e.EnableCommunication(false);
-  TypeAndWait(e.Params().ServiceCode().toLatin1(), "ZEMO", Timings().WordWait, [this](bool menu) {
+  TypeAndWait(e.Settings().ServiceCode.toLatin1(), "ZEMO", Timings().WordWait, [this](bool menu) {
     auto end = [this](bool ok) {
       ReleaseInput();
       SetLinkState(csReset);

@@ -103,7 +103,7 @@ void TTextLoadJob::End(bool complete)
   TCommunication &e = Engine();
   e.EnableCommunication(true);
   SetLinkState(csConnected);
-  e.SetBaud(e.Params().BaudRate());
+  e.SetBaud(e.Settings().Baud);
   if (!complete) {
     Finish(false);
     return;
@@ -207,7 +207,7 @@ void TTextSaveJob::End(bool complete)
     Prompts().Error(tr("Saving parameter to ZEMO was not succesful. A timeout error occured."));
   SetLinkState(csConnected);
   e.EnableTimer(true);
-  e.SetBaud(e.Params().BaudRate());
+  e.SetBaud(e.Settings().Baud);
   if (!complete) {
     Finish(false);
     return;
