@@ -47,7 +47,7 @@ protected:
   void ExpectLinkRestored()
   {
     EXPECT_TRUE(BackOnline());
-    EXPECT_TRUE(WaitUntil([this] { return Port->Written().contains(ModeWrite(0, 1)); }, 3000));
+    EXPECT_TRUE(WaitUntil([this] { return Line->Port()->Written().contains(ModeWrite(0, 1)); }, 3000));
     EXPECT_TRUE(WaitUntil([this] { return Sim->transfer()->mode() == TSimTransfer::tmNone; }, 3000));
     const qsizetype at = Notified.lastIndexOf(csBinaryTransmit);
     ASSERT_GE(at, 0);
@@ -66,7 +66,7 @@ TEST_F(BinaryTransfer, PlcImageBothWays)
   EXPECT_EQ(Sim->transfer()->plcImage(), image);
   EXPECT_EQ(Prompts.Messages,
             QStringList{"Project: PRESS\r\nResource: CPU1\r\nAre you shure to transfer this program to ZEMO?"});
-  EXPECT_TRUE(Port->Written().contains(ModeWrite(22, 2)));
+  EXPECT_TRUE(Line->Port()->Written().contains(ModeWrite(22, 2)));
   EXPECT_EQ(Prompts.BusyTitle, "Binary Transfer");
   ExpectLinkRestored();
 
@@ -88,7 +88,7 @@ TEST_F(BinaryTransfer, ParameterImageBothWays)
   const QString path = PathOf("params.qxf");
   Write(path, image);
   ASSERT_TRUE(Run(Engine->TransmitParamBinary(path)));
-  EXPECT_TRUE(Port->Written().contains(ModeWrite(11, 2)));
+  EXPECT_TRUE(Line->Port()->Written().contains(ModeWrite(11, 2)));
   EXPECT_EQ(Sim->transfer()->imagesReceived(), 1u);
   // The controller took the image's words as its parameters.
   const auto word = [&](int index) { return int(qint16(quint8(image[2 * index]) | quint8(image[2 * index + 1]) << 8)); };
@@ -156,23 +156,23 @@ TEST_F(BinaryTransfer, MissingAcknowledgementEndsAtOnce)
   ASSERT_TRUE(OpenAndConnect());
   const QString path = PathOf("p.qxf");
   Write(path, Pattern(4352, 1));
-  Connected = false;
+  Line->SetPlugged(false);
   // The controller comes back once the transfer has given up on it.
   QObject ctx;
   QObject::connect(Engine.get(), &TCommunication::StateChanged, &ctx, [this](TCommunicationState s) {
     if (s == csConnected && Notified.contains(csBinaryTransmit))
-      Connected = true;
+      Line->SetPlugged(true);
   });
   EXPECT_FALSE(Run(Engine->TransmitParamBinary(path)));
   EXPECT_TRUE(Prompts.Messages.isEmpty());
-  EXPECT_FALSE(Port->Written().contains("666"));
+  EXPECT_FALSE(Line->Port()->Written().contains("666"));
   EXPECT_NE(Engine->State(), csBinaryTransmit);
   const qsizetype at = Notified.lastIndexOf(csBinaryTransmit);
   ASSERT_GE(at, 0);
   EXPECT_TRUE(Notified.mid(at).contains(csConnected));
   // The job ended only after the controller had confirmed the end words, so
   // it is not left in transfer mode.
-  EXPECT_TRUE(Port->Written().contains(ModeWrite(0, 1)));
+  EXPECT_TRUE(Line->Port()->Written().contains(ModeWrite(0, 1)));
 }
 
 TEST_F(BinaryTransfer, EndWordsLostWithTheLinkAreSentAgainOnceItIsBack)
@@ -186,11 +186,11 @@ TEST_F(BinaryTransfer, EndWordsLostWithTheLinkAreSentAgainOnceItIsBack)
   QObject ctx;
   QObject::connect(Engine.get(), &TCommunication::RequestSent, &ctx, [&](TCommKind kind, int address) {
     if (kind == ckWrite && address == 400 && ++sent == 1)
-      Connected = false;
+      Line->SetPlugged(false);
   });
   QObject::connect(Engine.get(), &TCommunication::StateChanged, &ctx, [this](TCommunicationState s) {
-    if (s == csDisconnected && !Connected)
-      QTimer::singleShot(20, Engine.get(), [this] { Connected = true; });
+    if (s == csDisconnected && !Line->Plugged())
+      QTimer::singleShot(20, Engine.get(), [this] { Line->SetPlugged(true); });
   });
   EXPECT_TRUE(Run(Engine->TransmitParamBinary(path)));
   EXPECT_GE(sent, 2);
@@ -230,11 +230,11 @@ TEST_F(BinaryTransfer, FileChecksAndQuestions)
     if (!c.Content.isEmpty())
       Write(path, c.Content);
     Prompts.Answers = c.Answers;
-    Port->ClearWritten();
+    Line->Port()->ClearWritten();
     const bool ok = c.Plc ? Run(Engine->TransmitPLCBinary(path)) : Run(Engine->TransmitParamBinary(path));
     EXPECT_EQ(ok, c.Sent);
     EXPECT_EQ(Prompts.Messages, c.Messages);
-    EXPECT_EQ(Port->Written().contains("666"), c.Sent);
+    EXPECT_EQ(Line->Port()->Written().contains("666"), c.Sent);
     if (c.Sent)
       EXPECT_EQ(Sim->transfer()->plcImage(), c.Content);
     else

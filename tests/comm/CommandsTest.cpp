@@ -165,7 +165,7 @@ TEST_F(CommandsFixture, TooOldFirmwareIsReportedOnceAndTheInformationCleared)
   EXPECT_EQ(Engine->ZEMOInfo()->Series(), QString("Unknown"));
   EXPECT_FALSE(Sim->menu()->loggedIn());
   // The menu answered the login the engine typed, and was left at once with four DEL.
-  const QByteArray written = Port->Written();
+  const QByteArray written = Line->Port()->Written();
   EXPECT_TRUE(written.contains("73925" + QByteArray(4, DEL))) << PrintableFrame(written).toStdString();
   EXPECT_TRUE(Notified.contains(csConnected));
   EXPECT_EQ(Sim->requestsAnswered(), 0u);
@@ -196,13 +196,13 @@ TEST_F(CommandsFixture, LogoutWaitsInTheQueueWhileTheQuickLogoutGoesFirst)
   Engine->MultiList().Remove({3170, 3171});
   ASSERT_TRUE(WaitUntil([this] { return Idle(); }));
   Sim->injectFault(sfDelay, 1, 60);
-  Port->ClearWritten();
+  Line->Port()->ClearWritten();
   Engine->ReadIdx(1120, 1);
   Engine->ReadIdx(1121, 1);
   Engine->Logout();
   Engine->LogoutImmediately();
-  ASSERT_TRUE(WaitUntil([this] { return Port->Written().contains(QByteArray(5, DEL)); }));
-  const QByteArray w = Port->Written();
+  ASSERT_TRUE(WaitUntil([this] { return Line->Port()->Written().contains(QByteArray(5, DEL)); }));
+  const QByteArray w = Line->Port()->Written();
   const qsizetype secondRead = w.indexOf("WR0X046101");
   ASSERT_GT(secondRead, 0);
   EXPECT_LT(w.indexOf(QByteArray(4, DEL)), secondRead);
@@ -222,12 +222,12 @@ TEST_P(SaveEETest, FormFollowsTheFirmwareDate)
 {
   UseSim(Firmware(GetParam().Firmware));
   ASSERT_TRUE(Detected());
-  Port->ClearWritten();
+  Line->Port()->ClearWritten();
   Engine->SaveEE();
   ASSERT_TRUE(WaitUntil([this] { return Sim->eepromSaves() == 1 && !Prompts.BusyVisible; }));
   EXPECT_EQ(Prompts.BusyTitle, QString("Save to EE in ZEMO"));
   EXPECT_TRUE(Prompts.Messages.isEmpty()) << Prompts.Messages.join("|").toStdString();
-  const QByteArray w = Port->Written();
+  const QByteArray w = Line->Port()->Written();
   const QByteArray start = WriteFrameBody(SaveEEStartAddress, SaveEEStartWord);
   const QByteArray done = WriteFrameBody(SaveEEReadyAddress, SaveEEReadyWord);
   if (GetParam().Framed) {
@@ -259,7 +259,7 @@ TEST_P(ResetTest, FormFollowsTheFirmwareDateAndEndsWhenTheControllerIsBack)
 {
   UseSim(Firmware(GetParam().Firmware));
   ASSERT_TRUE(Detected());
-  Port->ClearWritten();
+  Line->Port()->ClearWritten();
   Notified.clear();
   // The job ends once the restarted controller answers again.
   EXPECT_TRUE(Run(Engine->Reset()));
@@ -270,7 +270,7 @@ TEST_P(ResetTest, FormFollowsTheFirmwareDateAndEndsWhenTheControllerIsBack)
   ASSERT_GE(states.size(), 3);
   EXPECT_EQ(states.mid(0, 3), (QList<TCommunicationState>{csReset, csConnected, csDetectNewDevice}));
   EXPECT_TRUE(Prompts.Messages.isEmpty()) << Prompts.Messages.join("|").toStdString();
-  const QByteArray w = Port->Written();
+  const QByteArray w = Line->Port()->Written();
   if (GetParam().Framed) {
     EXPECT_TRUE(w.contains(WriteFrameBody(SaveEEReadyAddress, SaveEEReadyWord))) << PrintableFrame(w).toStdString();
     EXPECT_FALSE(w.contains("2846"));
@@ -309,7 +309,7 @@ TEST_F(CommandsFixture, TextMenuFailuresAreReportedAndTheLinkRestored)
     QObject::connect(Engine.get(), &TCommunication::DebugLine, &ctx, [&](const QString &l) { debug << l; });
     Engine->SetDebugLogging(true);
     Sim->menu()->setIgnoredKeys(c.Ignored);
-    Connected = !c.Unplugged;
+    Line->SetPlugged(!c.Unplugged);
     Prompts.Messages.clear();
 
     EXPECT_FALSE(Run(c.Op == opSave ? Engine->SaveEE() : Engine->Reset()));
@@ -338,7 +338,7 @@ TEST_F(CommandsFixture, BaudChangesByPortStateAndAcknowledgement)
     SCOPED_TRACE(c.Name);
     TearDown();
     SetUp();
-    Connected = c.Controller;
+    Line->SetPlugged(c.Controller);
     if (c.Open) {
       ASSERT_TRUE(Engine->OpenPort(true));
       if (c.Controller)
@@ -359,7 +359,7 @@ TEST_F(CommandsFixture, BaudChangesByPortStateAndAcknowledgement)
     EXPECT_EQ(Engine->Baud(), c.RateLater);
     EXPECT_EQ(Notified.contains(csBaudChange), c.Notified);
     if (c.Open && c.Controller)
-      EXPECT_TRUE(Port->Written().contains(WriteFrameBody(BaudRateAddress, BaudToCode(c.Rate))));
+      EXPECT_TRUE(Line->Port()->Written().contains(WriteFrameBody(BaudRateAddress, BaudToCode(c.Rate))));
   }
 }
 

@@ -10,6 +10,7 @@
 #include "model/ValueSink.h"
 #include "platform/AppParams.h"
 #include "sim/SimController.h"
+#include "sim/SimLine.h"
 
 #include <QPointer>
 #include <QTemporaryDir>
@@ -36,7 +37,6 @@ protected:
   void SetUp() override
   {
     // Tests that run several cases set the fixture up again for each.
-    Connected = true;
     Notified.clear();
     SecondSubscriberCalls = 0;
     Prompts = TScriptedPrompts();
@@ -45,24 +45,13 @@ protected:
     Params->SetCOMPortName("memory");
     TSimConfig config;
     config.LivePeriodMs = 0;
-    Sim = std::make_unique<TSimController>(config);
+    Line = std::make_unique<TSimLine>(config);
+    Sim = &Line->Controller();
     Engine = std::make_unique<TCommunication>(TLinkSettings::From(*Params), Prompts, MakeTimings(), LinkClock());
     QObject::connect(Engine.get(), &TCommunication::PortConfigured, Engine.get(),
                      [this](const QString &name) { Params->SetCOMPortName(name); });
     Engine->SetValueSink(&Sink);
-    Engine->SetPortFactory([this](const QString &name, QObject *parent) -> TPort * {
-      auto *port = new TMemoryPort(name, parent);
-      Port = port;
-      QObject::connect(port, &TMemoryPort::WrittenToPeer, Sim.get(), [this](const QByteArray &b) {
-        if (Connected)
-          Sim->receive(b);
-      }, Qt::QueuedConnection);
-      QObject::connect(Sim.get(), &TSimController::transmit, port, [this, port](const QByteArray &b) {
-        if (Connected)
-          port->FromPeer(b);
-      });
-      return port;
-    });
+    Line->Attach(*Engine, "memory");
     Busy = std::make_unique<TJobBusyPresenter>(*Engine, Prompts);
     // Two subscribers to the same announcements: every window hears each one.
     QObject::connect(Engine.get(), &TCommunication::StateChanged, [this](TCommunicationState s) { Notified << s; });
@@ -77,14 +66,15 @@ protected:
   void UseSim(TSimConfig config)
   {
     config.LivePeriodMs = 0;
-    Sim = std::make_unique<TSimController>(config);
+    Line->Replace(config);
+    Sim = &Line->Controller();
   }
 
   void TearDown() override
   {
     Busy.reset();
     Engine.reset();
-    Sim.reset();
+    Line.reset();
   }
 
   // Connecting starts a detection; this waits until it is over and all of its
@@ -119,11 +109,10 @@ protected:
   std::unique_ptr<TAppParams> Params;
   TScriptedPrompts Prompts;
   TRecordingSink Sink;
-  std::unique_ptr<TSimController> Sim;
+  std::unique_ptr<TSimLine> Line;
+  TSimController *Sim = nullptr;
   std::unique_ptr<TCommunication> Engine;
   std::unique_ptr<TJobBusyPresenter> Busy;
-  QPointer<TMemoryPort> Port;
-  bool Connected = true; // false: the controller is unplugged
   QList<TCommunicationState> Notified; // every state announced, stored or not
   int SecondSubscriberCalls = 0;
 };

@@ -15,7 +15,7 @@ TEST_F(EngineFixture, WatchdogProvokesTheControllerAndTheLinkComesUp)
   ASSERT_TRUE(Engine->OpenPort(true));
   EXPECT_EQ(Engine->State(), csDisconnected);
   ASSERT_TRUE(WaitUntil([this] { return Engine->State() == csCommunication; }));
-  const QByteArray written = Port->Written();
+  const QByteArray written = Line->Port()->Written();
   // A menu key first, then the framed question for the firmware date with the fixed checksum.
   EXPECT_TRUE(written.startsWith("1\x05")) << PrintableFrame(written).toStdString();
   EXPECT_TRUE(written.contains("WR0X0C200341")) << PrintableFrame(written).toStdString();
@@ -28,16 +28,16 @@ TEST_F(EngineFixture, OnlyOneRequestIsOutstanding)
 {
   ASSERT_TRUE(OpenAndConnect());
   Sim->injectFault(sfDelay, 1, 60);
-  Port->ClearWritten();
+  Line->Port()->ClearWritten();
   Engine->ReadIdx(1120, 2);
   Engine->ReadIdx(1152, 2);
   Engine->ReadIdx(1184, 2);
   // While the first answer is held back, nothing else may go out.
-  ASSERT_TRUE(WaitUntil([this] { return FramesOfKind(Port->Written(), "WR0X") >= 1; }));
+  ASSERT_TRUE(WaitUntil([this] { return FramesOfKind(Line->Port()->Written(), "WR0X") >= 1; }));
   Pump(40);
-  EXPECT_EQ(FramesOfKind(Port->Written(), "WR0X"), 1);
+  EXPECT_EQ(FramesOfKind(Line->Port()->Written(), "WR0X"), 1);
   ASSERT_TRUE(WaitUntil([this] { return Sink.Has(1184) && Sink.Has(1185); }));
-  EXPECT_GE(FramesOfKind(Port->Written(), "WR0X"), 3);
+  EXPECT_GE(FramesOfKind(Line->Port()->Written(), "WR0X"), 3);
   EXPECT_EQ(Engine->HeadErrors() + Engine->ChecksumErrors() + Engine->LengthErrors(), 0u);
 }
 
@@ -98,7 +98,7 @@ TEST_F(EngineFixture, LostControllerIsNoticed)
 {
   ASSERT_TRUE(OpenAndConnect());
   ASSERT_NE(Engine->ZEMOInfo()->GeneratedDate(), 0.0);
-  Connected = false;
+  Line->SetPlugged(false);
   ASSERT_TRUE(WaitUntil([this] { return Engine->State() == csDisconnected; }));
   EXPECT_EQ(Engine->QueueCount(), 0);
   // Two silent watchdog intervals forget the controller.
@@ -111,7 +111,7 @@ TEST_F(EngineFixture, LostControllerIsNoticed)
 TEST_F(EngineFixture, WatchdogNeedsTwoSilentIntervals)
 {
   for (const bool chatter : {false, true}) {
-    Connected = false;
+    Line->SetPlugged(false);
     Engine->OpenPort(false);
     ASSERT_TRUE(Engine->OpenPort(true));
     Engine->MultiList().Remove({3170, 3171});
@@ -122,9 +122,9 @@ TEST_F(EngineFixture, WatchdogNeedsTwoSilentIntervals)
     ASSERT_EQ(Engine->State(), csTerminal);
 
     QTimer talk;
-    QObject::connect(&talk, &QTimer::timeout, [this] { Port->FromPeer(" "); });
+    QObject::connect(&talk, &QTimer::timeout, [this] { Line->Port()->FromPeer(" "); });
     if (chatter) {
-      Port->FromPeer(" ");
+      Line->Port()->FromPeer(" ");
       talk.start(std::max(1, Engine->WatchdogInterval() / 4));
     }
     int ticks = 0;
@@ -165,13 +165,13 @@ TEST_F(EngineFixture, StateChangeNotifications)
 
 TEST_F(EngineFixture, MenuAppearingWhileDisconnectedIsLeftAtOnce)
 {
-  Connected = false;
+  Line->SetPlugged(false);
   ASSERT_TRUE(Engine->OpenPort(true));
   ASSERT_EQ(Engine->State(), csDisconnected);
-  Port->ClearWritten();
-  Port->FromPeer("\x1b[2J\x1b[1;1H   ZEMO menu");
+  Line->Port()->ClearWritten();
+  Line->Port()->FromPeer("\x1b[2J\x1b[1;1H   ZEMO menu");
   ASSERT_TRUE(WaitUntil([this] { return Notified.contains(csConnected); }));
-  EXPECT_TRUE(Port->Written().startsWith(QByteArray(4, '\x7f')));
+  EXPECT_TRUE(Line->Port()->Written().startsWith(QByteArray(4, '\x7f')));
   EXPECT_FALSE(Notified.contains(csTerminal));
   // Connected after being disconnected: the controller is detected next.
   EXPECT_EQ(Notified.indexOf(csDetectNewDevice), Notified.indexOf(csConnected) + 1);
@@ -230,7 +230,7 @@ TEST_F(EngineFixture, PortOpenFailuresAskAbortOrRetry)
     Engine->OpenPort(true); // creates the port object
     Engine->OpenPort(false);
     Prompts.Messages.clear();
-    Port->FailNextOpen(c.error);
+    Line->Port()->FailNextOpen(c.error);
     Prompts.Answers = {TPromptButton::Abort};
     EXPECT_FALSE(Engine->OpenPort(true));
     ASSERT_EQ(Prompts.Messages.size(), 1);
@@ -246,7 +246,7 @@ TEST_F(EngineFixture, PortOpenFailuresAskAbortOrRetry)
   for (const TPortError error : {TPortError::InUse, TPortError::Unknown}) {
     Engine->OpenPort(false);
     Prompts.PortOffers.clear();
-    Port->FailNextOpen(error);
+    Line->Port()->FailNextOpen(error);
     Prompts.Answers = {TPromptButton::Retry};
     EXPECT_TRUE(Engine->OpenPort(true));
     EXPECT_FALSE(Engine->WorkOffline());
@@ -269,8 +269,8 @@ TEST_F(EngineFixture, NewCommNumberOpensTheChosenPort)
   Notified.clear();
   EXPECT_TRUE(Engine->NewCommNumber());
   EXPECT_EQ(Engine->ComName(), "memory2");
-  ASSERT_TRUE(Port);
-  EXPECT_EQ(Port->Name(), "memory2");
+  ASSERT_TRUE(Line->Port());
+  EXPECT_EQ(Line->Port()->Name(), "memory2");
   EXPECT_TRUE(Engine->PortOpen());
   EXPECT_EQ(Params->COMPortName(), "memory2");
   EXPECT_TRUE(Notified.contains(csPortChange));
@@ -281,12 +281,12 @@ TEST_F(EngineFixture, InputOutputErrorsAreRetriedQuietlyButNotForever)
   Engine->OpenPort(true);
   Engine->OpenPort(false);
   Prompts.Messages.clear();
-  Port->FailNextOpen(TPortError::InputOutput, 2);
+  Line->Port()->FailNextOpen(TPortError::InputOutput, 2);
   EXPECT_TRUE(Engine->OpenPort(true));
   EXPECT_TRUE(Prompts.Messages.isEmpty());
 
   Engine->OpenPort(false);
-  Port->FailNextOpen(TPortError::InputOutput, 1000);
+  Line->Port()->FailNextOpen(TPortError::InputOutput, 1000);
   Prompts.Answers = {TPromptButton::Abort};
   EXPECT_FALSE(Engine->OpenPort(true));
   ASSERT_EQ(Prompts.Messages.size(), 1);
@@ -313,10 +313,10 @@ TEST_F(EngineFixture, BaudChangeWaitsForTheAcknowledgement)
 {
   ASSERT_TRUE(OpenAndConnect());
   Sim->injectFault(sfDelay, 1, 80);
-  Port->ClearWritten();
+  Line->Port()->ClearWritten();
   Engine->SetBaud(9600);
   EXPECT_EQ(Engine->SendingQueueInterval(), Engine->Timings().Send9600);
-  ASSERT_TRUE(WaitUntil([this] { return Port->Written().contains("WW0X03E5010001"); }));
+  ASSERT_TRUE(WaitUntil([this] { return Line->Port()->Written().contains("WW0X03E5010001"); }));
   EXPECT_EQ(Engine->Baud(), 19200);
   ASSERT_TRUE(WaitUntil([this] { return Engine->Baud() == 9600; }));
   EXPECT_TRUE(Notified.contains(csBaudChange));
@@ -331,11 +331,11 @@ TEST_F(EngineFixture, RealChecksumOnceTheFirmwareIsNewEnough)
 {
   ASSERT_TRUE(OpenAndConnect());
   Engine->ZEMOInfo()->SetGeneratedDate(double(QDate(1899, 12, 30).daysTo(QDate(2008, 1, 1))));
-  Port->ClearWritten();
+  Line->Port()->ClearWritten();
   Sim->setWord(1200, 5);
   Engine->ReadIdx(1200, 1);
   ASSERT_TRUE(WaitUntil([this] { return Sink.Last(1200) == 5; }));
-  const QByteArray w = Port->Written();
+  const QByteArray w = Line->Port()->Written();
   const int at = int(w.indexOf("WR0X04B001"));
   ASSERT_GE(at, 5);
   const QByteArray frame = w.mid(at - 5, 17);

@@ -53,7 +53,7 @@ TEST_F(TextTransfer, LoadWritesTheControllersLinesAndTheModelReadsThem)
 TEST_F(TextTransfer, LoadAppliesTheLineRules)
 {
   ASSERT_TRUE(OpenAndConnect());
-  Connected = false;
+  Line->SetPlugged(false);
   const QByteArray longLine(300, 'A');
   struct TCase {
     QByteArray Received;
@@ -84,7 +84,7 @@ TEST_F(TextTransfer, LoadAppliesTheLineRules)
 TEST_F(TextTransfer, LoadTimeOutLeavesTheFileAlone)
 {
   ASSERT_TRUE(OpenAndConnect());
-  Connected = false;
+  Line->SetPlugged(false);
   const QString path = PathOf("kept.txt");
   Write(path, "old\r\n");
   AnswerAfter("222", "1\r\n2\r\n"); // lines, but never the NUL
@@ -100,10 +100,10 @@ TEST_F(TextTransfer, LogoutKeysLeaveBeforeTheTransferKeys)
   ASSERT_TRUE(OpenAndConnect());
   Engine->Login();
   ASSERT_TRUE(WaitUntil([this] { return Engine->State() == csTerminal; }, 3000));
-  Port->ClearWritten();
+  Line->Port()->ClearWritten();
   const QString path = PathOf("menu.txt");
   ASSERT_TRUE(Run(Engine->LoadParamsText(path)));
-  const QByteArray written = Port->Written();
+  const QByteArray written = Line->Port()->Written();
   const qsizetype logout = written.indexOf(QByteArray(5, '\x7f'));
   ASSERT_GE(logout, 0);
   EXPECT_LT(logout, written.indexOf("222"));
@@ -123,7 +123,7 @@ TEST_F(TextTransfer, SaveSendsEveryLineOnItsStarThenSavesTheEeprom)
   lines[1247 + 50] = "1234";    // a secret parameter
   Write(path, (lines.join("\r\n") + "\r\n").toLatin1());
   const quint64 saves = Sim->eepromSaves();
-  Port->ClearWritten();
+  Line->Port()->ClearWritten();
   Prompts = TScriptedPrompts();
 
   ASSERT_TRUE(Run(Engine->SaveParamsText(path)));
@@ -132,7 +132,7 @@ TEST_F(TextTransfer, SaveSendsEveryLineOnItsStarThenSavesTheEeprom)
   EXPECT_EQ(Sim->transfer()->line(1120), "-77");
   EXPECT_EQ(Sim->transfer()->line(1297), "1234");
   // "333", then every line and one empty line, each closed by CR.
-  const QByteArray written = Port->Written();
+  const QByteArray written = Line->Port()->Written();
   const qsizetype from = written.indexOf("333612\r");
   const qsizetype to = written.indexOf("4711\r\r", from);
   ASSERT_GE(from, 0);
@@ -151,13 +151,13 @@ TEST_F(TextTransfer, SaveEndsWithTheErrorWhenTheControllerIsSilent)
   ASSERT_TRUE(OpenAndConnect());
   const QString path = PathOf("silent.txt");
   Write(path, "333580\r\n1\r\n2\r\n");
-  Connected = false;
+  Line->SetPlugged(false);
   const quint64 saves = Sim->eepromSaves();
   EXPECT_FALSE(Run(Engine->SaveParamsText(path)));
   EXPECT_EQ(Prompts.Messages, QStringList{SaveTimeout});
   EXPECT_EQ(Engine->State(), csConnected);
   EXPECT_EQ(Sim->eepromSaves(), saves);
-  EXPECT_EQ(Port->Written().count("580\r"), 1); // nothing after the first line
+  EXPECT_EQ(Line->Port()->Written().count("580\r"), 1); // nothing after the first line
 }
 
 TEST_F(TextTransfer, SaveSeesTheEndMarkAfterMuchText)
@@ -165,7 +165,7 @@ TEST_F(TextTransfer, SaveSeesTheEndMarkAfterMuchText)
   ASSERT_TRUE(OpenAndConnect());
   const QString path = PathOf("chatty.txt");
   Write(path, "333580\r\n");
-  Connected = false;
+  Line->SetPlugged(false);
   // More than the 255 characters kept: the mark at the end still counts.
   // The typing is over: the upload goes on to the EEPROM save.
   AnswerAfter("580\r", QByteArray(600, 'x') + "DOWNLOAD OK");

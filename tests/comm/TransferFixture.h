@@ -26,15 +26,15 @@ protected:
   }
 
   // Once `keys` have been written to the line, `answer` arrives as if from the
-  // controller (which itself hears nothing while Connected is false).
+  // controller (which itself hears nothing while unplugged).
   void AnswerAfter(const QByteArray &keys, const QByteArray &answer)
   {
     auto *poll = new QTimer(Engine.get());
     QObject::connect(poll, &QTimer::timeout, poll, [this, poll, keys, answer] {
-      if (Port && Port->Written().contains(keys)) {
+      if (Line->Port() && Line->Port()->Written().contains(keys)) {
         poll->deleteLater();
         poll->stop();
-        Port->FromPeer(answer);
+        Line->Port()->FromPeer(answer);
       }
     });
     poll->start(2);
