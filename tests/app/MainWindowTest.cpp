@@ -156,7 +156,7 @@ TEST_F(MainWindowFixture, NewSaveOpenRoundTripAndCaption)
   EXPECT_TRUE(Form->Action(QStringLiteral("AcFileSaveAs"))->isEnabled());
 
   // Save without a file name proposes the title in the last-used folder.
-  const QString file = QDir(Form->LastFolder()).filePath(QStringLiteral("Line_1_.qxv"));
+  const QString file = QDir(LastFolder()).filePath(QStringLiteral("Line_1_.qxv"));
   Chosen << file;
   Form->Action(QStringLiteral("AcFileSave"))->setEnabled(true);
   Form->FileSave();
@@ -187,7 +187,7 @@ TEST_F(MainWindowFixture, NewSaveOpenRoundTripAndCaption)
   Proposals.clear();
   Form->FileSave();
   ASSERT_EQ(Proposals.size(), 1);
-  EXPECT_EQ(Proposals.first(), QDir(Form->LastFolder()).filePath(QStringLiteral("Line_1_ 1.qxv")));
+  EXPECT_EQ(Proposals.first(), QDir(LastFolder()).filePath(QStringLiteral("Line_1_ 1.qxv")));
   QFile(file).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
@@ -195,7 +195,7 @@ TEST_F(MainWindowFixture, SaveAsProposals)
 {
   Build();
   TProject &project = Objects->Project();
-  const QString folder = Form->LastFolder();
+  const QString folder = LastFolder();
   EXPECT_EQ(Form->SaveAsProposal(), QDir(folder).filePath(QStringLiteral("ZEMO Project.qxv")));
   QFile(QDir(folder).filePath(QStringLiteral("ZEMO Project.qxv"))).open(QIODevice::WriteOnly);
   QFile(QDir(folder).filePath(QStringLiteral("ZEMO Project 1.qxv"))).open(QIODevice::WriteOnly);
@@ -225,7 +225,7 @@ TEST_F(MainWindowFixture, CloseQueryAnswers)
     Answers.Queue = {c.Answer};
     Answers.Questions.clear();
     Dialogs.clear();
-    Chosen = {QDir(Form->LastFolder()).filePath(QStringLiteral("query.qxv"))};
+    Chosen = {QDir(LastFolder()).filePath(QStringLiteral("query.qxv"))};
     EXPECT_EQ(Form->CloseQuery(), c.Allowed);
     EXPECT_EQ(Answers.Questions, QStringList{QStringLiteral("Projectfile not saved. Save now?")});
     EXPECT_EQ(!Dialogs.isEmpty(), c.SaveDialog);
@@ -238,8 +238,8 @@ TEST_F(MainWindowFixture, CloseQueryAnswers)
 TEST_F(MainWindowFixture, RecentListRules)
 {
   Build();
-  const QString a = QDir(Form->LastFolder()).filePath(QStringLiteral("a.qxv"));
-  const QString b = QDir(Form->LastFolder()).filePath(QStringLiteral("b.qxv"));
+  const QString a = QDir(LastFolder()).filePath(QStringLiteral("a.qxv"));
+  const QString b = QDir(LastFolder()).filePath(QStringLiteral("b.qxv"));
   Form->SetWizardHook([](TNewProjectWizard &wizard) { return ManualWizard(wizard, QStringLiteral("ZEMO4"), QStringLiteral("A")); });
   Form->FileNew();
   for (const QString &file : {a, b}) {
@@ -254,7 +254,7 @@ TEST_F(MainWindowFixture, RecentListRules)
   EXPECT_FALSE(Form->OpenProject(b));
   EXPECT_EQ(Answers.Warnings.last(), QStringLiteral("File not available: ") + b);
   EXPECT_EQ(Form->RecentFiles(), QStringList{a});
-  const QString junk = QDir(Form->LastFolder()).filePath(QStringLiteral("junk.qxv"));
+  const QString junk = QDir(LastFolder()).filePath(QStringLiteral("junk.qxv"));
   QFile f(junk);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write("not a project");
@@ -279,12 +279,12 @@ TEST_F(MainWindowFixture, RecentListRules)
 TEST_F(MainWindowFixture, CommandLineRules)
 {
   Build();
-  const QString project = QDir(Form->LastFolder()).filePath(QStringLiteral("cmd.qxv"));
+  const QString project = QDir(LastFolder()).filePath(QStringLiteral("cmd.qxv"));
   Form->SetWizardHook([](TNewProjectWizard &wizard) { return ManualWizard(wizard, QStringLiteral("ZEMO4"), QStringLiteral("Cmd")); });
   Form->FileNew();
   Chosen << project;
   Form->FileSaveAs();
-  const QString upper = QDir(Form->LastFolder()).filePath(QStringLiteral("PROG.BSL"));
+  const QString upper = QDir(LastFolder()).filePath(QStringLiteral("PROG.BSL"));
   QFile(upper).open(QIODevice::WriteOnly);
 
   // An upper-case firmware name matches no rule: the last project is re-opened.
@@ -528,7 +528,7 @@ TEST_F(MainWindowFixture, TransferDialogsOfferWhatTheCommandTakes)
   TZEMOInfo &info = *Engine().ZEMOInfo();
   info.PLCInfo()->SetProject(QStringLiteral("Press"));
   info.PLCInfo()->SetResource(QStringLiteral("R2"));
-  const QString folder = Form->LastFolder();
+  const QString folder = LastFolder();
   const QString qxf = QStringLiteral("QUOR ZEMO Transfer File (*.qxf)");
   const QString bin = QStringLiteral("Binary File (*.bin)");
   const QString txt = QStringLiteral("Textfile (*.txt)");
@@ -578,7 +578,7 @@ TEST_F(MainWindowFixture, ANameTypedWithoutExtensionGetsTheDialogsOwn)
 {
   Build();
   ASSERT_TRUE(WaitConnected());
-  const QString typed = QDir(Form->LastFolder()).filePath(QStringLiteral("params"));
+  const QString typed = QDir(LastFolder()).filePath(QStringLiteral("params"));
   Chosen << typed;
   Form->DownloadParameters(true);
   // The download runs as a job; the file appears when it has ended.
@@ -607,16 +607,16 @@ TEST_F(MainWindowFixture, ExportMovesTheLastFolderAlsoWhenCancelled)
   ASSERT_TRUE(QFile::exists(imported));
   Chosen << imported;
   Form->ImportParameterFile();
-  ASSERT_EQ(Form->LastFolder(), QFileInfo(imported).absolutePath());
+  ASSERT_EQ(LastFolder(), QFileInfo(imported).absolutePath());
 
   // Another folder in between (a project opened elsewhere), then an export
   // that is cancelled: the dialog's name was the imported file's.
-  Form->SetLastFolder(Dir.filePath(QStringLiteral("docs")));
+  FileDialogs().SetLastFolder(Dir.filePath(QStringLiteral("docs")));
   Requests.clear();
   Form->ExportParameterFile();
   ASSERT_EQ(Requests.size(), 1);
   EXPECT_EQ(Requests.constFirst().Proposal, QFileInfo(imported).absolutePath() + QStringLiteral("/set.qxf"));
-  EXPECT_EQ(Form->LastFolder(), QFileInfo(imported).absolutePath());
+  EXPECT_EQ(LastFolder(), QFileInfo(imported).absolutePath());
 }
 
 TEST_F(MainWindowFixture, PlacementIsKeptInTheSettings)

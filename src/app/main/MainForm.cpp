@@ -141,10 +141,6 @@ TMainForm::TMainForm(TMainContext &context, QWidget *parent)
                           FContext.App().Picture(QStringLiteral("modem.png")),
                           FContext.App().Picture(QStringLiteral("comport.png")));
 
-  // The last-used folder starts in the documents folder.
-  FLastFolder = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(QStringLiteral("ZEMO VT"));
-  QDir().mkpath(FLastFolder);
-
   CreateActions();
   CreateMenus();
   CreateToolBars();
@@ -915,27 +911,9 @@ IUserPrompts &TMainForm::Prompts()
 
 // --- file dialogs --------------------------------------------------------------------
 
-QString TMainForm::AskFile(TFileDialog dialog, const QString &proposal)
+TFileDialogService &TMainForm::Dialogs()
 {
-  const TFileDialogRequest request = TFileDialogs::Request(dialog, FLastFolder, proposal);
-  if (FFileDialogHook)
-    return TFileDialogs::Completed(request, FFileDialogHook(request));
-  QFileDialog box(this);
-  box.setDirectory(request.Folder);
-  box.setNameFilters(request.Filters);
-  box.selectNameFilter(request.Filters.value(0));
-  box.setDefaultSuffix(request.DefaultSuffix);
-  if (request.Save) {
-    box.setAcceptMode(QFileDialog::AcceptSave);
-  } else {
-    box.setAcceptMode(QFileDialog::AcceptOpen);
-    box.setFileMode(QFileDialog::ExistingFile);
-  }
-  if (!request.Proposal.isEmpty())
-    box.selectFile(request.Proposal);
-  if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
-    return QString();
-  return TFileDialogs::Completed(request, box.selectedFiles().constFirst());
+  return FContext.FileDialogs();
 }
 
 // --- project commands -------------------------------------------------------------------
@@ -971,7 +949,7 @@ void TMainForm::FileNew(bool fromAlert)
 
 void TMainForm::FileOpen()
 {
-  const QString file = AskFile(TFileDialog::ProjectOpen);
+  const QString file = Dialogs().Ask(TFileDialog::ProjectOpen);
   if (!file.isEmpty())
     OpenProject(file);
 }
@@ -991,7 +969,7 @@ bool TMainForm::OpenProject(const QString &fileName)
     }
     QApplication::restoreOverrideCursor();
     if (opened) {
-      FLastFolder = QFileInfo(fileName).absolutePath();
+      Dialogs().SetLastFolder(QFileInfo(fileName).absolutePath());
       // Loading a project never raises the device check.
       TZEMOInfo *live = FEngine.ZEMOInfo();
       FAssigningProjectInfo = true;
@@ -1042,9 +1020,9 @@ QString TMainForm::SaveAsProposal() const
     const QFileInfo info(FProject.Filename());
     base = QDir(info.absolutePath()).filePath(info.completeBaseName());
   } else if (!FProject.Name().isEmpty()) {
-    base = QDir(FLastFolder).filePath(FProject.Name());
+    base = QDir(FContext.FileDialogs().LastFolder()).filePath(FProject.Name());
   } else {
-    base = QDir(FLastFolder).filePath(QStringLiteral("ZEMO Project"));
+    base = QDir(FContext.FileDialogs().LastFolder()).filePath(QStringLiteral("ZEMO Project"));
   }
   const QString ext = QStringLiteral(".qxv");
   QString proposal = base + ext;
@@ -1055,7 +1033,7 @@ QString TMainForm::SaveAsProposal() const
 
 void TMainForm::FileSaveAs()
 {
-  const QString file = AskFile(TFileDialog::ProjectSave, SaveAsProposal());
+  const QString file = Dialogs().Ask(TFileDialog::ProjectSave, SaveAsProposal());
   if (file.isEmpty())
     return;
   try {
@@ -1073,7 +1051,7 @@ void TMainForm::FileSaveAs()
 
 void TMainForm::ImportParameterFile()
 {
-  const QString file = AskFile(FImportTextOnly ? TFileDialog::TextOpen : TFileDialog::ParameterOpen);
+  const QString file = Dialogs().Ask(Dialogs().ImportDialog());
   if (file.isEmpty() || !QFileInfo(file).isFile())
     return;
   try {
@@ -1081,7 +1059,7 @@ void TMainForm::ImportParameterFile()
   } catch (const std::exception &) {
     Prompts().Warning(tr("Not parameter file: %1\r\nReset to default!").arg(file));
   }
-  FLastFolder = QFileInfo(file).absolutePath();
+  Dialogs().SetLastFolder(QFileInfo(file).absolutePath());
   FTextFileName = file;
 }
 
@@ -1093,11 +1071,11 @@ QString TMainForm::AskExportFile()
     proposal = QDir(info.absolutePath()).filePath(info.completeBaseName() + QLatin1Char('.') +
                                                   TFileDialogs::Describe(TFileDialog::ParameterSave).DefaultSuffix);
   }
-  const QString file = AskFile(TFileDialog::ParameterSave, proposal);
+  const QString file = Dialogs().Ask(TFileDialog::ParameterSave, proposal);
   // The dialog keeps its name after Cancel: the proposal.
   const QString name = file.isEmpty() ? proposal : file;
   if (!name.isEmpty()) {
-    FLastFolder = QFileInfo(name).absolutePath();
+    Dialogs().SetLastFolder(QFileInfo(name).absolutePath());
     FTextFileName = name;
   }
   return file;
@@ -1127,12 +1105,12 @@ void TMainForm::UploadParameters()
   const bool binary = BinaryTransferPossible();
   if (!binary)
     Prompts().Warning(FirmwareTooOldText());
-  const QString file = AskFile(binary ? TFileDialog::UploadOpen : TFileDialog::TextOpen);
-  FImportTextOnly = true;
+  const QString file = Dialogs().Ask(binary ? TFileDialog::UploadOpen : TFileDialog::TextOpen);
+  Dialogs().UploadAsked();
   if (file.isEmpty() || !QFileInfo(file).isFile())
     return;
   if (QFileInfo(file).suffix().toLower() == QLatin1String("txt")) {
-    FLastFolder = QFileInfo(file).absolutePath();
+    Dialogs().SetLastFolder(QFileInfo(file).absolutePath());
     FEngine.SaveParamsText(file);
   } else {
     FEngine.TransmitParamBinary(file);
@@ -1147,8 +1125,8 @@ void TMainForm::DownloadParameters(bool text)
   }
   const TZEMOInfo &info = *FEngine.ZEMOInfo();
   const QString suffix = text ? QStringLiteral("txt") : QStringLiteral("qxf");
-  const QString proposal = QDir(FLastFolder).filePath(TFileDialogs::ParameterProposal(info, suffix));
-  const QString file = AskFile(text ? TFileDialog::TextSave : TFileDialog::TransferSave, proposal);
+  const QString proposal = QDir(Dialogs().LastFolder()).filePath(TFileDialogs::ParameterProposal(info, suffix));
+  const QString file = Dialogs().Ask(text ? TFileDialog::TextSave : TFileDialog::TransferSave, proposal);
   if (file.isEmpty())
     return;
   if (text)
@@ -1159,15 +1137,15 @@ void TMainForm::DownloadParameters(bool text)
 
 void TMainForm::TransmitPLCProgram()
 {
-  const QString file = AskFile(TFileDialog::TransferOpen);
+  const QString file = Dialogs().Ask(TFileDialog::TransferOpen);
   if (!file.isEmpty() && QFileInfo(file).isFile())
     FEngine.TransmitPLCBinary(file);
 }
 
 void TMainForm::ReceivePLCProgram()
 {
-  const QString proposal = QDir(FLastFolder).filePath(TFileDialogs::ProgramProposal(*FEngine.ZEMOInfo()));
-  const QString file = AskFile(TFileDialog::TransferSave, proposal);
+  const QString proposal = QDir(Dialogs().LastFolder()).filePath(TFileDialogs::ProgramProposal(*FEngine.ZEMOInfo()));
+  const QString file = Dialogs().Ask(TFileDialog::TransferSave, proposal);
   if (!file.isEmpty())
     FEngine.ReceivePLCBinary(file);
 }

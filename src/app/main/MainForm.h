@@ -36,9 +36,6 @@ class TqxStatusBar;
 class TMainForm : public TGTMainWindow {
   Q_OBJECT
 public:
-  // Asked instead of a file dialog (tests): the dialog as the command asks
-  // for it; returns the chosen file, empty for Cancel.
-  using TFileDialogHook = std::function<QString(const TFileDialogRequest &request)>;
   // Asked instead of running the wizard modally (tests): true for OK.
   using TWizardHook = std::function<bool(TNewProjectWizard &wizard)>;
 
@@ -95,13 +92,10 @@ public:
   QStringList RecentFiles() const { return FRecent; }
   QMenu *RecentMenu() const { return FRecentMenu; }
   QMenu *WindowMenu() const { return FWindowMenu; }
-  QString LastFolder() const { return FLastFolder; }
-  void SetLastFolder(const QString &folder) { FLastFolder = folder; }
   QMdiArea *MdiArea() const { return FMdi; }
   TNewProjectWizard *Wizard();
 
   void SetPrompts(IUserPrompts *prompts) { FPromptsOverride = prompts; }
-  void SetFileDialogHook(TFileDialogHook hook) { FFileDialogHook = std::move(hook); }
   void SetWizardHook(TWizardHook hook) { FWizardHook = std::move(hook); }
   // Fills the window menu's list of child windows (also run when it opens).
   void RebuildWindowList();
@@ -142,8 +136,7 @@ private:
   // Firmware from the day the framed EEPROM save came takes binary transfers.
   bool BinaryTransferPossible() const;
   QString FirmwareTooOldText() const;
-  // The chosen file, completed with the dialog's extension; empty for Cancel.
-  QString AskFile(TFileDialog dialog, const QString &proposal = QString());
+  TFileDialogService &Dialogs();
   // Export and the test file: the dialog proposes the last parameter file
   // with the export extension; afterwards, also after Cancel, the last-used
   // folder is the folder of the dialog's name.
@@ -168,7 +161,6 @@ private:
   TCommunication &FEngine;
   TProject &FProject;
   IUserPrompts *FPromptsOverride = nullptr;
-  TFileDialogHook FFileDialogHook;
   TWizardHook FWizardHook;
 
   QMdiArea *FMdi;
@@ -187,12 +179,8 @@ private:
   std::unique_ptr<TBadgeLink> FBadgeLink;
 
   QStringList FRecent;
-  QString FLastFolder;
   // The parameter file last imported or exported: the export's proposal.
   QString FTextFileName;
-  // After an upload the import dialog offers text files only, as the upload
-  // leaves the shared open dialog so.
-  bool FImportTextOnly = false;
   QString FDeviceReport;
   QPixmap FBackground;
   QPixmap FLogo;
