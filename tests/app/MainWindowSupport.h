@@ -7,6 +7,7 @@
 #include "app/main/FileDialogs.h"
 #include "app/main/MainContext.h"
 #include "app/main/MainForm.h"
+#include "app/main/RecentFiles.h"
 #include "comm/Communication.h"
 #include "platform/UserPrompts.h"
 

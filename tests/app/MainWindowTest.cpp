@@ -164,7 +164,7 @@ TEST_F(MainWindowFixture, NewSaveOpenRoundTripAndCaption)
   EXPECT_EQ(Proposals.first(), file);
   ASSERT_TRUE(QFile::exists(file));
   EXPECT_EQ(Form->windowTitle(), QStringLiteral("QUOR ZEMO VT - Line_1_ - [Line_1_.qxv]"));
-  EXPECT_EQ(Form->RecentFiles(), QStringList{file});
+  EXPECT_EQ(Form->Recent().Files(), QStringList{file});
   EXPECT_TRUE(Form->RecentMenu()->isEnabled());
 
   // Another project, then the saved one opened again.
@@ -246,14 +246,14 @@ TEST_F(MainWindowFixture, RecentListRules)
     Chosen << file;
     Form->FileSaveAs();
   }
-  ASSERT_EQ(Form->RecentFiles(), (QStringList{b, a}));
+  ASSERT_EQ(Form->Recent().Files(), (QStringList{b, a}));
   // Opening a listed file keeps the order; a file that fails disappears alone.
   ASSERT_TRUE(Form->OpenProject(a));
-  EXPECT_EQ(Form->RecentFiles(), (QStringList{b, a}));
+  EXPECT_EQ(Form->Recent().Files(), (QStringList{b, a}));
   QFile::remove(b);
   EXPECT_FALSE(Form->OpenProject(b));
   EXPECT_EQ(Answers.Warnings.last(), QStringLiteral("File not available: ") + b);
-  EXPECT_EQ(Form->RecentFiles(), QStringList{a});
+  EXPECT_EQ(Form->Recent().Files(), QStringList{a});
   const QString junk = QDir(LastFolder()).filePath(QStringLiteral("junk.qxv"));
   QFile f(junk);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -261,19 +261,35 @@ TEST_F(MainWindowFixture, RecentListRules)
   f.close();
   EXPECT_FALSE(Form->OpenProject(junk));
   EXPECT_EQ(Answers.Warnings.last(), QStringLiteral("File is not project file: ") + junk);
-  EXPECT_EQ(Form->RecentFiles(), QStringList{a});
+  EXPECT_EQ(Form->Recent().Files(), QStringList{a});
 
   // The list survives the window; missing files are dropped at creation.
   Form.reset();
   Objects.reset();
   Build(false);
-  EXPECT_EQ(Form->RecentFiles(), QStringList{a});
+  EXPECT_EQ(Form->Recent().Files(), QStringList{a});
   QFile::remove(a);
   Form.reset();
   Objects.reset();
   Build(false);
-  EXPECT_TRUE(Form->RecentFiles().isEmpty());
+  EXPECT_TRUE(Form->Recent().Files().isEmpty());
   EXPECT_FALSE(Form->RecentMenu()->isEnabled());
+}
+
+TEST_F(MainWindowFixture, RecentListKeepsTheCapacityAndTheOrder)
+{
+  App->Params().SetRecentFileCapacity(2);
+  QMenu menu;
+  QStringList opened;
+  TRecentFiles recent(App->Params(), &menu, [&opened](const QString &file) { opened << file; });
+  for (const char *file : {"a", "b", "c", "b"})
+    recent.Add(QLatin1String(file));
+  EXPECT_EQ(recent.Files(), (QStringList{"c", "b"}));
+  EXPECT_EQ(App->Params().RecentFiles(), (QStringList{"c", "b"}));
+  ASSERT_EQ(menu.actions().size(), 2);
+  EXPECT_EQ(menu.actions().at(1)->text(), QStringLiteral("&2 b"));
+  menu.actions().at(1)->trigger();
+  EXPECT_EQ(opened, QStringList{"b"});
 }
 
 TEST_F(MainWindowFixture, CommandLineRules)

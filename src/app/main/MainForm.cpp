@@ -8,6 +8,7 @@
 #include "app/main/DesktopAlert.h"
 #include "app/main/MainContext.h"
 #include "app/main/NewProjectWizard.h"
+#include "app/main/RecentFiles.h"
 #include "app/main/StatusBar.h"
 #include "app/main/UserName.h"
 #include "comm/Communication.h"
@@ -92,8 +93,6 @@ QFont StdFont(const TFontSpec &wanted, QFont font)
   return font;
 }
 
-const char *const RecentGroup = "MainForm/MRUManager";
-
 // How the window is stored as shown: normal or maximised. A window closed
 // minimised comes back normal; starting as an icon helps nobody.
 constexpr int ShowNormal = 1;
@@ -147,13 +146,7 @@ TMainForm::TMainForm(TMainContext &context, QWidget *parent)
   UpdateCaption();
 
   FEngine.SetBaud(FContext.Params().BaudRate());
-  LoadRecent();
-  const QStringList stored = FRecent;
-  for (const QString &file : stored)
-    if (!QFileInfo::exists(file))
-      FRecent.removeAll(file);
-  RebuildRecentMenu();
-  StoreRecent();
+  FRecent = new TRecentFiles(FContext.Params(), FRecentMenu, [this](const QString &file) { OpenProject(file); }, this);
 
   setFont(StdFont(FContext.Params().StdFont(), font()));
 
@@ -977,7 +970,7 @@ bool TMainForm::OpenProject(const QString &fileName)
       FAssigningProjectInfo = false;
       if (FConnected)
         FEngine.DetectNewZEMO();
-      AddRecent(fileName);
+      FRecent->Add(fileName);
       UpdateCaption();
       EnableProjectActions(true);
       FProject.MarkSaved();
@@ -986,10 +979,8 @@ bool TMainForm::OpenProject(const QString &fileName)
   }
   if (!opened) {
     Prompts().Warning(exists ? tr("File is not project file: %1").arg(fileName) : tr("File not available: %1").arg(fileName));
-    RemoveRecent(fileName);
+    FRecent->Remove(fileName);
   }
-  RebuildRecentMenu();
-  StoreRecent();
   return opened;
 }
 
@@ -1007,9 +998,7 @@ void TMainForm::FileSave()
   }
   if (!saved)
     return;
-  AddRecent(FProject.Filename());
-  RebuildRecentMenu();
-  StoreRecent();
+  FRecent->Add(FProject.Filename());
   UpdateCaption();
 }
 
@@ -1042,9 +1031,7 @@ void TMainForm::FileSaveAs()
     Prompts().Warning(QString::fromLocal8Bit(error.what()));
   }
   if (!FProject.Filename().isEmpty()) {
-    AddRecent(FProject.Filename());
-    RebuildRecentMenu();
-    StoreRecent();
+    FRecent->Add(FProject.Filename());
     UpdateCaption();
   }
 }
@@ -1177,66 +1164,8 @@ void TMainForm::HandleCommandLine(const QStringList &args, const QString &workin
   }
   if (handedOver)
     return;
-  if (FContext.Params().StartLastOpened() && !FRecent.isEmpty() && QFileInfo(FRecent.constFirst()).isFile())
-    OpenProject(FRecent.constFirst());
-}
-
-// --- recent list ----------------------------------------------------------------------------
-
-void TMainForm::LoadRecent()
-{
-  QSettings settings(FContext.Params().FileName(), QSettings::IniFormat);
-  settings.beginGroup(QLatin1String(RecentGroup));
-  const int count = settings.value(QStringLiteral("Count"), 0).toInt();
-  FRecent.clear();
-  for (int i = 0; i < count; ++i) {
-    const QString name = settings.value(QStringLiteral("Item%1").arg(i)).toString();
-    if (!name.isEmpty() && !FRecent.contains(name))
-      FRecent << name;
-  }
-  const int capacity = qMax(1, FContext.Params().RecentFileCapacity());
-  while (FRecent.size() > capacity)
-    FRecent.removeLast();
-}
-
-void TMainForm::StoreRecent()
-{
-  QSettings settings(FContext.Params().FileName(), QSettings::IniFormat);
-  settings.remove(QLatin1String(RecentGroup));
-  settings.beginGroup(QLatin1String(RecentGroup));
-  settings.setValue(QStringLiteral("Count"), int(FRecent.size()));
-  for (int i = 0; i < FRecent.size(); ++i)
-    settings.setValue(QStringLiteral("Item%1").arg(i), FRecent.at(i));
-  settings.endGroup();
-  settings.sync();
-}
-
-void TMainForm::AddRecent(const QString &fileName)
-{
-  // A name already in the list keeps its place.
-  if (FRecent.contains(fileName))
-    return;
-  FRecent.prepend(fileName);
-  const int capacity = qMax(1, FContext.Params().RecentFileCapacity());
-  while (FRecent.size() > capacity)
-    FRecent.removeLast();
-}
-
-void TMainForm::RemoveRecent(const QString &fileName)
-{
-  FRecent.removeAll(fileName);
-}
-
-void TMainForm::RebuildRecentMenu()
-{
-  FRecentMenu->clear();
-  for (int i = 0; i < FRecent.size(); ++i) {
-    const QString file = FRecent.at(i);
-    QAction *entry = FRecentMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(file));
-    NeverTranslate(entry);
-    connect(entry, &QAction::triggered, this, [this, file] { OpenProject(file); });
-  }
-  FRecentMenu->setEnabled(!FRecent.isEmpty());
+  if (FContext.Params().StartLastOpened() && !FRecent->Files().isEmpty() && QFileInfo(FRecent->Files().constFirst()).isFile())
+    OpenProject(FRecent->Files().constFirst());
 }
 
 // --- window list, edit commands, drops ------------------------------------------------------

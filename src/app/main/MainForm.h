@@ -30,6 +30,7 @@ class TErrors;
 class TMainContext;
 class TNewProjectWizard;
 class TProject;
+class TRecentFiles;
 class TqxDesktopAlert;
 class TqxStatusBar;
 
@@ -89,7 +90,7 @@ public:
   // At start (handedOver false) and from a second start (true).
   void HandleCommandLine(const QStringList &args, const QString &workingDir, bool handedOver);
 
-  QStringList RecentFiles() const { return FRecent; }
+  TRecentFiles &Recent() { return *FRecent; }
   QMenu *RecentMenu() const { return FRecentMenu; }
   QMenu *WindowMenu() const { return FWindowMenu; }
   QMdiArea *MdiArea() const { return FMdi; }
@@ -143,12 +144,6 @@ private:
   QString AskExportFile();
   void SavedChanged(bool saved);
 
-  void LoadRecent();
-  void StoreRecent();
-  void AddRecent(const QString &fileName);
-  void RemoveRecent(const QString &fileName);
-  void RebuildRecentMenu();
-
   void ShowHint();
   void ShowStatistics();
   void ShowDesktopAlert();
@@ -178,7 +173,7 @@ private:
   QPointer<TErrors> FErrors;
   std::unique_ptr<TBadgeLink> FBadgeLink;
 
-  QStringList FRecent;
+  TRecentFiles *FRecent = nullptr;
   // The parameter file last imported or exported: the export's proposal.
   QString FTextFileName;
   QString FDeviceReport;
