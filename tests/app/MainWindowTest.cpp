@@ -5,6 +5,7 @@
 #include "app/main/DemoLine.h"
 #include "app/main/DesktopAlert.h"
 #include "app/main/FileDialogs.h"
+#include "app/main/MainActions.h"
 #include "app/main/NewProjectWizard.h"
 #include "app/main/ProjectPropertiesFrame.h"
 #include "app/main/StatusBar.h"
@@ -77,10 +78,10 @@ TEST_F(MainWindowFixture, StatusBarShowsTheConnectedControllerAndWorkOffline)
   auto *tb = Form->findChild<QToolButton *>(QStringLiteral("TbConnected"));
   ASSERT_NE(tb, nullptr);
   EXPECT_EQ(tb->text(), QStringLiteral("Connected"));
-  EXPECT_TRUE(Form->Action(QStringLiteral("AcTerminalSaveToEE"))->isEnabled());
-  EXPECT_FALSE(Form->Action(QStringLiteral("AcTerminalParamImport"))->isEnabled());
+  EXPECT_TRUE(Form->Action(TMainAction::TerminalSaveToEE)->isEnabled());
+  EXPECT_FALSE(Form->Action(TMainAction::TerminalParamImport)->isEnabled());
 
-  Form->Action(QStringLiteral("AcWorkOffline"))->trigger();
+  Form->Action(TMainAction::WorkOffline)->trigger();
   EXPECT_EQ(bar->PanelText(9), QStringLiteral("DEMO closed"));
   EXPECT_EQ(bar->PanelText(8), QStringLiteral("---"));
   EXPECT_TRUE(bar->PanelText(1).isEmpty());
@@ -88,10 +89,10 @@ TEST_F(MainWindowFixture, StatusBarShowsTheConnectedControllerAndWorkOffline)
   EXPECT_EQ(tb->text(), QStringLiteral("COM closed"));
   EXPECT_FALSE(Form->Connected());
   EXPECT_TRUE(Form->ParametersValid());
-  EXPECT_FALSE(Form->Action(QStringLiteral("AcTerminalSaveToEE"))->isEnabled());
-  EXPECT_FALSE(Form->Action(QStringLiteral("AcTerminalReset"))->isEnabled());
-  EXPECT_TRUE(Form->Action(QStringLiteral("AcTerminalParamImport"))->isEnabled());
-  EXPECT_TRUE(Form->Action(QStringLiteral("AcTerminalParamExport"))->isEnabled());
+  EXPECT_FALSE(Form->Action(TMainAction::TerminalSaveToEE)->isEnabled());
+  EXPECT_FALSE(Form->Action(TMainAction::TerminalReset)->isEnabled());
+  EXPECT_TRUE(Form->Action(TMainAction::TerminalParamImport)->isEnabled());
+  EXPECT_TRUE(Form->Action(TMainAction::TerminalParamExport)->isEnabled());
 }
 
 TEST_F(MainWindowFixture, LosingTheControllerMarksValuesUnknownOnce)
@@ -124,41 +125,73 @@ TEST_F(MainWindowFixture, StatusBarPanelsKeepTheirWidthsOnResize)
 TEST_F(MainWindowFixture, ProjectActionsFollowTheProjectState)
 {
   Build();
-  const QStringList alwaysOn{"AcFileNew", "AcFileOpen", "AcFileExit", "AcHelpAbout", "AcHelpSendInfo"};
-  for (const QString &name : alwaysOn)
-    EXPECT_TRUE(Form->Action(name)->isEnabled()) << qPrintable(name);
-  for (const char *name : {"AcFileSave", "AcFileSaveAs", "AcEditCopy", "AcWindowCascade"})
-    EXPECT_FALSE(Form->Action(QLatin1String(name))->isEnabled()) << name;
+  using A = TMainAction;
+  for (A id : {A::FileNew, A::FileOpen, A::FileExit, A::HelpAbout, A::HelpSendInfo})
+    EXPECT_TRUE(Form->Action(id)->isEnabled()) << qPrintable(Form->Action(id)->objectName());
+  for (A id : {A::FileSave, A::FileSaveAs, A::EditCopy, A::WindowCascade})
+    EXPECT_FALSE(Form->Action(id)->isEnabled()) << qPrintable(Form->Action(id)->objectName());
   // Commands without a window to open stay off whatever the state.
   Form->EnableProjectActions(true);
-  EXPECT_TRUE(Form->Action(QStringLiteral("AcFileSaveAs"))->isEnabled());
-  EXPECT_TRUE(Form->Action(QStringLiteral("AcEditCopy"))->isEnabled());
-  EXPECT_FALSE(Form->Action(QStringLiteral("AcViewScope"))->isEnabled());
-  EXPECT_FALSE(Form->Action(QStringLiteral("AcPrint"))->isEnabled());
+  EXPECT_TRUE(Form->Action(TMainAction::FileSaveAs)->isEnabled());
+  EXPECT_TRUE(Form->Action(TMainAction::EditCopy)->isEnabled());
+  EXPECT_FALSE(Form->Action(TMainAction::ViewScope)->isEnabled());
+  EXPECT_FALSE(Form->Action(TMainAction::Print)->isEnabled());
   // Save follows the saved flag.
-  EXPECT_FALSE(Form->Action(QStringLiteral("AcFileSave"))->isEnabled());
+  EXPECT_FALSE(Form->Action(TMainAction::FileSave)->isEnabled());
   Objects->Project().MarkChanged();
-  EXPECT_TRUE(Form->Action(QStringLiteral("AcFileSave"))->isEnabled());
+  EXPECT_TRUE(Form->Action(TMainAction::FileSave)->isEnabled());
   Objects->Project().MarkSaved();
-  EXPECT_FALSE(Form->Action(QStringLiteral("AcFileSave"))->isEnabled());
+  EXPECT_FALSE(Form->Action(TMainAction::FileSave)->isEnabled());
+}
+
+TEST(MainActionRules, EachCommandFollowsItsRule)
+{
+  QWidget window;
+  TMainActions actions(&window);
+  using A = TMainAction;
+  const A probes[] = {A::FileNew, A::FileSave, A::FileSaveAs, A::TerminalUpload, A::TerminalParamImport, A::ViewScope, A::MakeParamTestfile};
+  struct TCase {
+    TMainActionState State;
+    QList<bool> Enabled;  // in the order of the probes
+    bool DeveloperShown;
+  };
+  const TCase cases[] = {
+    {{false, true, false, false, false}, {true, false, false, false, false, false, false}, false},
+    // A command hidden from others is disabled with it.
+    {{true, false, false, false, false}, {true, true, true, false, false, false, false}, false},
+    {{true, true, true, false, true}, {true, false, true, true, false, false, true}, true},
+    {{false, true, false, true, false}, {true, false, false, false, true, false, false}, false},
+  };
+  for (const TCase &c : cases) {
+    actions.UpdateEnabled(c.State);
+    QList<bool> enabled;
+    for (A id : probes)
+      enabled << actions.Action(id)->isEnabled();
+    EXPECT_EQ(enabled, c.Enabled);
+    EXPECT_EQ(actions.Action(A::MakeParamTestfile)->isVisible(), c.DeveloperShown);
+    EXPECT_EQ(actions.Action(A::WorkOffline)->isChecked(), c.State.WorkOffline);
+  }
+  // The window finds each command under its own name.
+  for (QAction *action : actions.All())
+    EXPECT_EQ(window.findChild<QAction *>(action->objectName()), action);
 }
 
 TEST_F(MainWindowFixture, NewSaveOpenRoundTripAndCaption)
 {
   Build();
   Form->SetWizardHook([](TNewProjectWizard &wizard) { return ManualWizard(wizard, QStringLiteral("ZEMO4"), QStringLiteral("Line 1!")); });
-  Form->Action(QStringLiteral("AcFileNew"))->trigger();
+  Form->Action(TMainAction::FileNew)->trigger();
   TProject &project = Objects->Project();
   EXPECT_EQ(project.Name(), QStringLiteral("Line_1_"));
   EXPECT_EQ(project.ZEMO().Series(), QStringLiteral("ZEMO4"));
   EXPECT_TRUE(Answers.Warnings.isEmpty()) << qPrintable(Answers.Warnings.join(QLatin1Char('\n')));
   EXPECT_EQ(Form->windowTitle(), QStringLiteral("QUOR ZEMO VT - Line_1_"));
-  EXPECT_TRUE(Form->Action(QStringLiteral("AcFileSaveAs"))->isEnabled());
+  EXPECT_TRUE(Form->Action(TMainAction::FileSaveAs)->isEnabled());
 
   // Save without a file name proposes the title in the last-used folder.
   const QString file = QDir(LastFolder()).filePath(QStringLiteral("Line_1_.qxv"));
   Chosen << file;
-  Form->Action(QStringLiteral("AcFileSave"))->setEnabled(true);
+  Form->Action(TMainAction::FileSave)->setEnabled(true);
   Form->FileSave();
   ASSERT_EQ(Proposals.size(), 1);
   EXPECT_EQ(Proposals.first(), file);
@@ -173,11 +206,11 @@ TEST_F(MainWindowFixture, NewSaveOpenRoundTripAndCaption)
   EXPECT_EQ(project.ZEMO().Series(), QStringLiteral("ZEMO2"));
   Answers.Warnings.clear();  // the shipped catalogue has no ZEMO2 module
   Chosen << file;
-  Form->Action(QStringLiteral("AcFileOpen"))->trigger();
+  Form->Action(TMainAction::FileOpen)->trigger();
   EXPECT_EQ(project.Name(), QStringLiteral("Line_1_"));
   EXPECT_EQ(project.ZEMO().Series(), QStringLiteral("ZEMO4"));
   EXPECT_TRUE(project.IsSaved());
-  EXPECT_FALSE(Form->Action(QStringLiteral("AcFileSave"))->isEnabled());
+  EXPECT_FALSE(Form->Action(TMainAction::FileSave)->isEnabled());
   EXPECT_TRUE(Answers.Warnings.isEmpty()) << qPrintable(Answers.Warnings.join(QLatin1Char('\n')));
 
   // Read-only file: the caption says so and Save turns into Save as.
@@ -675,14 +708,14 @@ TEST_F(MainWindowFixture, WindowCommandsTileAndArrangeDifferently)
   }
   const QSize size = area->viewport()->size();
 
-  Form->Action(QStringLiteral("AcWindowTileVertical"))->trigger();
+  Form->Action(TMainAction::WindowTileVertical)->trigger();
   for (int i = 0; i < 3; ++i) {
     const QRect g = children.at(i)->geometry();
     EXPECT_EQ(g.top(), 0);
     EXPECT_EQ(g.height(), size.height());
     EXPECT_EQ(g.left(), size.width() * i / 3);
   }
-  Form->Action(QStringLiteral("AcWindowTileHorizontal"))->trigger();
+  Form->Action(TMainAction::WindowTileHorizontal)->trigger();
   for (int i = 0; i < 3; ++i) {
     const QRect g = children.at(i)->geometry();
     EXPECT_EQ(g.left(), 0);
@@ -697,7 +730,7 @@ TEST_F(MainWindowFixture, WindowCommandsTileAndArrangeDifferently)
   children.at(2)->showMinimized();
   children.at(1)->move(300, 20);
   children.at(2)->move(10, 200);
-  Form->Action(QStringLiteral("AcWindowArrangeAll"))->trigger();
+  Form->Action(TMainAction::WindowArrangeAll)->trigger();
   EXPECT_EQ(children.at(0)->geometry(), normal);
   const QRect first = children.at(1)->geometry();
   const QRect second = children.at(2)->geometry();

@@ -6,6 +6,8 @@
 #include "app/PortListDialog.h"
 #include "app/Splash.h"
 #include "app/main/DesktopAlert.h"
+#include "app/main/MainActions.h"
+#include "app/main/MainMenus.h"
 #include "app/main/MainContext.h"
 #include "app/main/NewProjectWizard.h"
 #include "app/main/RecentFiles.h"
@@ -140,9 +142,15 @@ TMainForm::TMainForm(TMainContext &context, QWidget *parent)
                           FContext.App().Picture(QStringLiteral("modem.png")),
                           FContext.App().Picture(QStringLiteral("comport.png")));
 
-  CreateActions();
-  CreateMenus();
-  CreateToolBars();
+  FActions = std::make_unique<TMainActions>(this);
+  FDeveloper = DeveloperAccount();
+  const TMainMenus menus = BuildMainMenus(*this, *FActions);
+  FRecentMenu = menus.Recent;
+  FWindowMenu = menus.Window;
+  FTbConnected = menus.Connected;
+  connect(FWindowMenu, &QMenu::aboutToShow, this, &TMainForm::RebuildWindowList);
+  ConnectActions();
+  UpdateActions();
   UpdateCaption();
 
   FEngine.SetBaud(FContext.Params().BaudRate());
@@ -155,7 +163,7 @@ TMainForm::TMainForm(TMainContext &context, QWidget *parent)
       ZEMOInfoChange();
   });
   connect(&FEngine, &TCommunication::StateChanged, this, [this] { ComPortStateChange(); });
-  FProject.SetOnSavedChanged([this](bool saved) { SavedChanged(saved); });
+  FProject.SetOnSavedChanged([this](bool) { UpdateActions(); });
 
   FBackground = FContext.App().Picture(QStringLiteral("quor bg.png"));
   FLogo = FContext.App().Picture(QStringLiteral("quorlogo.png"));
@@ -200,148 +208,58 @@ TMainForm::~TMainForm()
 
 // --- actions --------------------------------------------------------------------
 
-QAction *TMainForm::MakeAction(const char *name, const char *caption, const QKeySequence &shortcut, const char *hint,
-                               const QString &icon)
+void TMainForm::ConnectActions()
 {
-  auto *action = new QAction(QString::fromLatin1(caption), this);
-  action->setObjectName(QLatin1String(name));
-  if (!shortcut.isEmpty())
-    action->setShortcut(shortcut);
-  const QString hintText = hint ? QString::fromLatin1(hint) : QString::fromLatin1(caption).remove(QLatin1Char('&'));
-  action->setStatusTip(hintText);
-  action->setToolTip(hintText);
-  if (!icon.isEmpty())
-    action->setIcon(QIcon(FContext.App().Paths().findDataFile(QStringLiteral("images/") + icon)));
-  FActions.insert(QLatin1String(name), action);
-  return action;
-}
-
-void TMainForm::CreateActions()
-{
-  QStyle *s = style();
-  MakeAction("AcFileNew", QT_TR_NOOP("&New"), QKeySequence(Qt::CTRL | Qt::Key_N), QT_TR_NOOP("Make new project"))
-    ->setIcon(s->standardIcon(QStyle::SP_FileIcon));
-  MakeAction("AcFileOpen", QT_TR_NOOP("&Open"), QKeySequence(Qt::CTRL | Qt::Key_O), QT_TR_NOOP("Open project"))
-    ->setIcon(s->standardIcon(QStyle::SP_DialogOpenButton));
-  MakeAction("AcFileSave", QT_TR_NOOP("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S), QT_TR_NOOP("Save project"))
-    ->setIcon(s->standardIcon(QStyle::SP_DialogSaveButton));
-  MakeAction("AcFileSaveAs", QT_TR_NOOP("Save &as..."), {}, QT_TR_NOOP("Save project under a new name"));
-  MakeAction("AcProperties", QT_TR_NOOP("Properties"), {}, QT_TR_NOOP("Project properties"))
-    ->setIcon(s->standardIcon(QStyle::SP_FileDialogInfoView));
-  MakeAction("AcPrint", QT_TR_NOOP("Print"), QKeySequence(Qt::CTRL | Qt::Key_P))
-    ->setIcon(s->standardIcon(QStyle::SP_FileDialogDetailedView));
-  MakeAction("AcPreview", QT_TR_NOOP("Preview"))->setIcon(s->standardIcon(QStyle::SP_FileDialogContentsView));
-  MakeAction("AcPrintPDF", QT_TR_NOOP("Print PDF"))->setIcon(s->standardIcon(QStyle::SP_DriveFDIcon));
-  MakeAction("AcExportExcel", QT_TR_NOOP("Export to Excel"), {}, QT_TR_NOOP("Export to Excel"))
-    ->setIcon(s->standardIcon(QStyle::SP_FileDialogListView));
-  MakeAction("AcFileExit", QT_TR_NOOP("&Exit"));
-  MakeAction("AcEditCut", QT_TR_NOOP("&Cut"), QKeySequence(Qt::CTRL | Qt::Key_X));
-  MakeAction("AcEditCopy", QT_TR_NOOP("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
-  MakeAction("AcEditPaste", QT_TR_NOOP("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
-  MakeAction("AcViewPins", QT_TR_NOOP("&Pin Configuration"))->setIcon(s->standardIcon(QStyle::SP_DirIcon));
-  MakeAction("AcViewChannels", QT_TR_NOOP("&Channels per Type"))->setIcon(s->standardIcon(QStyle::SP_FileDialogListView));
-  MakeAction("AcViewNames", QT_TR_NOOP("Configuration &Names"));
-  MakeAction("AcViewScope", QT_TR_NOOP("&Oscilloscope"))->setIcon(s->standardIcon(QStyle::SP_ComputerIcon));
-  MakeAction("AcViewWatches", QT_TR_NOOP("&Watches"))->setIcon(s->standardIcon(QStyle::SP_FileDialogContentsView));
-  MakeAction("AcTerminalParamImport", QT_TR_NOOP("&Import Parameter"));
-  MakeAction("AcTerminalParamExport", QT_TR_NOOP("&Export Parameter"));
-  MakeAction("AcTerminalOpenControl", QT_TR_NOOP("&Terminal (old)"), QKeySequence(Qt::CTRL | Qt::Key_T));
-  MakeAction("AcProgramTemplate", QT_TR_NOOP("Create Template"));
-  MakeAction("AcToolsPinEditor", QT_TR_NOOP("Pin &Configuration"));
-  MakeAction("AcToolsFirmware", QT_TR_NOOP("&Firmware Upload"));
-  MakeAction("AcToolsOptions", QT_TR_NOOP("&Options..."));
-  MakeAction("AcWebUpdate", QT_TR_NOOP("WebUpdate"));
-  MakeAction("AcWindowCascade", QT_TR_NOOP("&Cascade"))->setIcon(s->standardIcon(QStyle::SP_TitleBarNormalButton));
-  MakeAction("AcWindowTileHorizontal", QT_TR_NOOP("Tile hori&zontal"))->setIcon(s->standardIcon(QStyle::SP_ToolBarVerticalExtensionButton));
-  MakeAction("AcWindowTileVertical", QT_TR_NOOP("Tile &vertical"))->setIcon(s->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton));
-  MakeAction("AcWindowMinimizeAll", QT_TR_NOOP("M&inimize all"));
-  MakeAction("AcWindowArrangeAll", QT_TR_NOOP("A&rrange all"));
-  MakeAction("AcWindowClose", QT_TR_NOOP("&Close Window"));
-  MakeAction("AcHelpContents", QT_TR_NOOP("Co&ntent"), QKeySequence(Qt::Key_F1))->setIcon(s->standardIcon(QStyle::SP_DialogHelpButton));
-  MakeAction("AcHelpContext", QT_TR_NOOP("&Context"), QKeySequence(Qt::SHIFT | Qt::Key_F1));
-  MakeAction("AcHelpAbout", QT_TR_NOOP("&About..."));
-  MakeAction("AcHelpSendInfo", QT_TR_NOOP("Send Bug Report"));
-  MakeAction("AcDial", QT_TR_NOOP("Dial"));
-  FMakeTestFile = MakeAction("AcMakeParamTestfile", QT_TR_NOOP("Make Param Testfile"));
-
-  // The engine's work-offline switch: closing the port is working offline.
-  QAction *offline = MakeAction("AcWorkOffline", QT_TR_NOOP("Work off&line"), {}, QT_TR_NOOP("Work offline (close the port)"));
-  offline->setCheckable(true);
-  offline->setIcon(s->standardIcon(QStyle::SP_MediaPause));
-
-  FTerminalActions << MakeAction("AcTerminalUpload", QT_TR_NOOP("Parameter PC -> ZEMO"), QKeySequence(Qt::CTRL | Qt::Key_U))
-                   << MakeAction("AcTerminalDownload", QT_TR_NOOP("Parameter ZEMO -> PC (qxf)"), QKeySequence(Qt::CTRL | Qt::Key_D))
-                   << MakeAction("AcTerminalDownloadTxt", QT_TR_NOOP("Parameter ZEMO -> PC (txt)"))
-                   << MakeAction("AcTerminalSaveToEE", QT_TR_NOOP("Save to &EE"))
-                   << MakeAction("AcTerminalReset", QT_TR_NOOP("&Reset ZEMO"))
-                   << MakeAction("AcTerminalTransmitBin", QT_TR_NOOP("PLC-Binary PC -> ZEMO"))
-                   << MakeAction("AcTerminalReceiveBin", QT_TR_NOOP("PLC-Binary ZEMO -> PC"));
-
-  // Commands without a window of their own to open: they stay disabled
-  // whatever the project state.
-  SetUnavailable({"AcProperties", "AcPrint", "AcPreview", "AcPrintPDF", "AcExportExcel", "AcViewPins",
-                  "AcViewChannels", "AcViewNames", "AcViewScope", "AcViewWatches", "AcTerminalOpenControl",
-                  "AcProgramTemplate", "AcToolsPinEditor", "AcToolsFirmware", "AcToolsOptions", "AcWebUpdate",
-                  "AcHelpContents", "AcDial"});
-
-  connect(Action("AcFileNew"), &QAction::triggered, this, [this] { FileNew(); });
-  connect(Action("AcFileOpen"), &QAction::triggered, this, &TMainForm::FileOpen);
-  connect(Action("AcFileSave"), &QAction::triggered, this, &TMainForm::FileSave);
-  connect(Action("AcFileSaveAs"), &QAction::triggered, this, &TMainForm::FileSaveAs);
-  connect(Action("AcFileExit"), &QAction::triggered, this, &QWidget::close);
-  connect(Action("AcEditCut"), &QAction::triggered, this, [this] { EditCommand(0); });
-  connect(Action("AcEditCopy"), &QAction::triggered, this, [this] { EditCommand(1); });
-  connect(Action("AcEditPaste"), &QAction::triggered, this, [this] { EditCommand(2); });
-  connect(Action("AcTerminalParamImport"), &QAction::triggered, this, &TMainForm::ImportParameterFile);
-  connect(Action("AcTerminalParamExport"), &QAction::triggered, this, &TMainForm::ExportParameterFile);
-  connect(Action("AcTerminalSaveToEE"), &QAction::triggered, this, [this] { FEngine.SaveEE(); });
-  connect(Action("AcTerminalReset"), &QAction::triggered, this, [this] { FEngine.Reset(); });
-  connect(Action("AcTerminalUpload"), &QAction::triggered, this, &TMainForm::UploadParameters);
-  connect(Action("AcTerminalDownload"), &QAction::triggered, this, [this] { DownloadParameters(false); });
-  connect(Action("AcTerminalDownloadTxt"), &QAction::triggered, this, [this] { DownloadParameters(true); });
-  connect(Action("AcTerminalTransmitBin"), &QAction::triggered, this, &TMainForm::TransmitPLCProgram);
-  connect(Action("AcTerminalReceiveBin"), &QAction::triggered, this, &TMainForm::ReceivePLCProgram);
-  connect(offline, &QAction::triggered, this, [this](bool on) {
+  const std::pair<TMainAction, std::function<void()>> handlers[] = {
+    {TMainAction::FileNew, [this] { FileNew(); }},
+    {TMainAction::FileOpen, [this] { FileOpen(); }},
+    {TMainAction::FileSave, [this] { FileSave(); }},
+    {TMainAction::FileSaveAs, [this] { FileSaveAs(); }},
+    {TMainAction::FileExit, [this] { close(); }},
+    {TMainAction::EditCut, [this] { EditCommand(0); }},
+    {TMainAction::EditCopy, [this] { EditCommand(1); }},
+    {TMainAction::EditPaste, [this] { EditCommand(2); }},
+    {TMainAction::TerminalParamImport, [this] { ImportParameterFile(); }},
+    {TMainAction::TerminalParamExport, [this] { ExportParameterFile(); }},
+    {TMainAction::MakeParamTestfile, [this] { MakeParamTestFile(); }},
+    {TMainAction::TerminalSaveToEE, [this] { FEngine.SaveEE(); }},
+    {TMainAction::TerminalReset, [this] { FEngine.Reset(); }},
+    {TMainAction::TerminalUpload, [this] { UploadParameters(); }},
+    {TMainAction::TerminalDownload, [this] { DownloadParameters(false); }},
+    {TMainAction::TerminalDownloadTxt, [this] { DownloadParameters(true); }},
+    {TMainAction::TerminalTransmitBin, [this] { TransmitPLCProgram(); }},
+    {TMainAction::TerminalReceiveBin, [this] { ReceivePLCProgram(); }},
+    {TMainAction::WindowCascade, [this] { FMdi->cascadeSubWindows(); }},
+    {TMainAction::WindowTileHorizontal, [this] { TileChildren(Qt::Horizontal); }},
+    {TMainAction::WindowTileVertical, [this] { TileChildren(Qt::Vertical); }},
+    {TMainAction::WindowArrangeAll, [this] { ArrangeIcons(); }},
+    {TMainAction::WindowMinimizeAll, [this] {
+       for (QMdiSubWindow *child : FMdi->subWindowList())
+         child->showMinimized();
+     }},
+    {TMainAction::WindowClose, [this] { FMdi->closeActiveSubWindow(); }},
+    {TMainAction::HelpContext, [] { QWhatsThis::enterWhatsThisMode(); }},
+    {TMainAction::HelpAbout, [this] { ShowAbout(); }},
+    {TMainAction::HelpSendInfo, [] { throw ESendBugTraceInformation(); }},
+  };
+  for (const auto &[id, handler] : handlers)
+    connect(Action(id), &QAction::triggered, this, handler);
+  connect(Action(TMainAction::WorkOffline), &QAction::triggered, this, [this](bool on) {
     FEngine.OpenPort(!on);
-    UpdateWorkOffline();
+    UpdateActions();
     ComPortStateChange();
   });
-  connect(FMakeTestFile, &QAction::triggered, this, &TMainForm::MakeParamTestFile);
-  connect(Action("AcWindowCascade"), &QAction::triggered, FMdi, &QMdiArea::cascadeSubWindows);
-  connect(Action("AcWindowTileHorizontal"), &QAction::triggered, this, [this] { TileChildren(Qt::Horizontal); });
-  connect(Action("AcWindowTileVertical"), &QAction::triggered, this, [this] { TileChildren(Qt::Vertical); });
-  connect(Action("AcWindowArrangeAll"), &QAction::triggered, this, &TMainForm::ArrangeIcons);
-  connect(Action("AcWindowMinimizeAll"), &QAction::triggered, this, [this] {
-    for (QMdiSubWindow *child : FMdi->subWindowList())
-      child->showMinimized();
-  });
-  connect(Action("AcWindowClose"), &QAction::triggered, FMdi, &QMdiArea::closeActiveSubWindow);
-  connect(Action("AcHelpContext"), &QAction::triggered, this, [] { QWhatsThis::enterWhatsThisMode(); });
-  connect(Action("AcHelpAbout"), &QAction::triggered, this, [this] {
-    TSplashInfo info;
-    info.Logo = FContext.App().Picture(QStringLiteral("quorlogo.png"));
-    info.Picture = FContext.App().Picture(QStringLiteral("splash.png"));
-    info.Version = TAppContext::FileVersion();
-    info.Revision = TAppContext::Revision();
-    TAboutBox about(info, this);
-    about.exec();
-  });
-  connect(Action("AcHelpSendInfo"), &QAction::triggered, this, [] { throw ESendBugTraceInformation(); });
 }
 
-void TMainForm::SetUnavailable(const QStringList &names)
+void TMainForm::ShowAbout()
 {
-  for (const QString &name : names) {
-    FUnavailable << name;
-    if (QAction *action = Action(name))
-      action->setEnabled(false);
-  }
-}
-
-void TMainForm::SetActionEnabled(QAction *action, bool enabled)
-{
-  if (action)
-    action->setEnabled(enabled && !FUnavailable.contains(action->objectName()));
+  TSplashInfo info;
+  info.Logo = FContext.App().Picture(QStringLiteral("quorlogo.png"));
+  info.Picture = FContext.App().Picture(QStringLiteral("splash.png"));
+  info.Version = TAppContext::FileVersion();
+  info.Revision = TAppContext::Revision();
+  TAboutBox about(info, this);
+  about.exec();
 }
 
 bool TMainForm::DeveloperAccount() const
@@ -349,129 +267,15 @@ bool TMainForm::DeveloperAccount() const
   return LogonUserName().trimmed().toLower() == FContext.Params().DeveloperAccount().trimmed().toLower();
 }
 
-void TMainForm::CreateMenus()
+void TMainForm::UpdateActions()
 {
-  QMenuBar *bar = menuBar();
-  auto add = [this](QMenu *menu, const char *name) { menu->addAction(Action(QLatin1String(name))); };
-
-  QMenu *file = bar->addMenu(QStringLiteral(QT_TR_NOOP("&File")));
-  add(file, "AcFileNew");
-  add(file, "AcFileOpen");
-  file->addSeparator();
-  add(file, "AcFileSave");
-  add(file, "AcFileSaveAs");
-  file->addSeparator();
-  add(file, "AcPrint");
-  add(file, "AcProperties");
-  file->addSeparator();
-  FRecentMenu = file->addMenu(QStringLiteral(QT_TR_NOOP("&Recent Projects")));
-  FRecentMenu->setObjectName(QStringLiteral("MiFileRecentProjects"));
-  add(file, "AcWorkOffline");
-  file->addSeparator();
-  add(file, "AcFileExit");
-
-  QMenu *edit = bar->addMenu(QStringLiteral(QT_TR_NOOP("&Edit")));
-  add(edit, "AcEditCut");
-  add(edit, "AcEditCopy");
-  add(edit, "AcEditPaste");
-
-  QMenu *view = bar->addMenu(QStringLiteral(QT_TR_NOOP("&View")));
-  add(view, "AcViewPins");
-  add(view, "AcViewChannels");
-  add(view, "AcViewNames");
-  view->addSeparator();
-  add(view, "AcViewScope");
-  add(view, "AcViewWatches");
-
-  QMenu *connection = bar->addMenu(QStringLiteral(QT_TR_NOOP("&Connection")));
-  QMenu *files = connection->addMenu(QStringLiteral(QT_TR_NOOP("Parameter&files (offline)")));
-  add(files, "AcTerminalParamImport");
-  add(files, "AcTerminalParamExport");
-  add(files, "AcMakeParamTestfile");
-  add(connection, "AcTerminalOpenControl");
-  add(connection, "AcDial");
-  connection->addSeparator();
-  add(connection, "AcTerminalReset");
-  add(connection, "AcTerminalSaveToEE");
-  QMenu *online = connection->addMenu(QStringLiteral(QT_TR_NOOP("Parameter (online)")));
-  add(online, "AcTerminalDownload");
-  add(online, "AcTerminalDownloadTxt");
-  add(online, "AcTerminalUpload");
-  QMenu *plc = connection->addMenu(QStringLiteral(QT_TR_NOOP("PLC Program (binary)")));
-  add(plc, "AcTerminalReceiveBin");
-  add(plc, "AcTerminalTransmitBin");
-
-  QMenu *sequential = bar->addMenu(QStringLiteral(QT_TR_NOOP("Sequential Control")));
-  add(sequential, "AcProgramTemplate");
-
-  QMenu *tools = bar->addMenu(QStringLiteral(QT_TR_NOOP("&Tools")));
-  add(tools, "AcToolsPinEditor");
-  add(tools, "AcToolsFirmware");
-  add(tools, "AcToolsOptions");
-  add(tools, "AcWebUpdate");
-
-  FWindowMenu = bar->addMenu(QStringLiteral(QT_TR_NOOP("&Window")));
-  FWindowMenu->setObjectName(QStringLiteral("WindowMenu"));
-  for (const char *name : {"AcWindowCascade", "AcWindowTileHorizontal", "AcWindowTileVertical",
-                           "AcWindowMinimizeAll", "AcWindowArrangeAll", "AcWindowClose"})
-    add(FWindowMenu, name);
-  FWindowListSeparator = FWindowMenu->addSeparator();
-  connect(FWindowMenu, &QMenu::aboutToShow, this, &TMainForm::RebuildWindowList);
-
-  QMenu *help = bar->addMenu(QStringLiteral(QT_TR_NOOP("&Help")));
-  add(help, "AcHelpContents");
-  add(help, "AcHelpContext");
-  help->addSeparator();
-  add(help, "AcHelpSendInfo");
-  help->addSeparator();
-  add(help, "AcHelpAbout");
-
-  // Entries of the developer account only.
-  const bool developer = DeveloperAccount();
-  Action(QStringLiteral("AcToolsPinEditor"))->setVisible(developer);
-  FMakeTestFile->setVisible(developer);
-}
-
-void TMainForm::CreateToolBars()
-{
-  auto bar = [this](const char *name, const char *title) {
-    QToolBar *toolBar = addToolBar(QString::fromLatin1(title));
-    toolBar->setObjectName(QLatin1String(name));
-    toolBar->setIconSize(QSize(20, 20));
-    return toolBar;
-  };
-  QToolBar *help = bar("HelpBar", QT_TR_NOOP("Help"));
-  help->addAction(Action(QStringLiteral("AcHelpContents")));
-  QToolBar *standard = bar("StandardBar", QT_TR_NOOP("Standard"));
-  for (const char *name : {"AcFileNew", "AcFileOpen", "AcFileSave", "-", "AcProperties", "-", "AcPrint", "AcPreview",
-                           "AcPrintPDF", "AcExportExcel"}) {
-    if (*name == '-')
-      standard->addSeparator();
-    else
-      standard->addAction(Action(QLatin1String(name)));
-  }
-  QToolBar *views = bar("ViewsBar", QT_TR_NOOP("Views"));
-  for (const char *name : {"AcViewPins", "AcViewChannels", "AcViewScope", "AcViewWatches", "-", "AcWorkOffline"}) {
-    if (*name == '-')
-      views->addSeparator();
-    else
-      views->addAction(Action(QLatin1String(name)));
-  }
-  QToolBar *windows = bar("WindowsBar", QT_TR_NOOP("Windows"));
-  windows->addAction(Action(QStringLiteral("AcWindowTileVertical")));
-  windows->addAction(Action(QStringLiteral("AcWindowTileHorizontal")));
-  windows->addAction(Action(QStringLiteral("AcWindowCascade")));
-
-  QToolBar *connected = bar("ConnectedBar", QT_TR_NOOP("Connection"));
-  FTbConnected = new QToolButton(connected);
-  FTbConnected->setObjectName(QStringLiteral("TbConnected"));
-  FTbConnected->setCheckable(true);
-  FTbConnected->setChecked(true);
-  FTbConnected->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  FTbConnected->setMinimumWidth(90);
-  // The indicator is always shown pressed; a click only presses it again.
-  connect(FTbConnected, &QToolButton::clicked, FTbConnected, [this] { FTbConnected->setChecked(true); });
-  connected->addWidget(FTbConnected);
+  TMainActionState state;
+  state.ProjectOpen = FProjectOpen;
+  state.ProjectSaved = FProject.IsSaved();
+  state.Online = !FEngine.WorkOffline() && !FEngine.IsOffline();
+  state.WorkOffline = FEngine.WorkOffline();
+  state.Developer = FDeveloper;
+  FActions->UpdateEnabled(state);
 }
 
 // --- show and close -------------------------------------------------------------------
@@ -493,7 +297,7 @@ void TMainForm::FirstShow()
   // plug the adapter in and switch work-offline off, or choose another port.
   if (FContext.IsDemo() || PortAvailable(FEngine.ComName(), SystemPorts()))
     FEngine.OpenPort(true);
-  UpdateWorkOffline();
+  UpdateActions();
   ComPortStateChange();
   UpdateEmergencyBadge();
   if (FDeviceChangedBeforeShown) {
@@ -620,7 +424,7 @@ void TMainForm::ComPortStateChange()
   const bool usable = !FEngine.IsOffline();
   SetConnected(usable);
   if (!FClosing)
-    UpdateTerminalActions();
+    UpdateActions();
 
   if (FTbConnected) {
     if (FEngine.WorkOffline()) {
@@ -847,43 +651,12 @@ void TMainForm::ShowStatistics()
   FStatusBar->SetPanelText(0, FEngine.ComErrorsText());
 }
 
-void TMainForm::UpdateWorkOffline()
-{
-  QAction *offline = Action(QStringLiteral("AcWorkOffline"));
-  QSignalBlocker block(offline);
-  offline->setChecked(FEngine.WorkOffline());
-}
-
 // --- enabling ------------------------------------------------------------------------
 
 void TMainForm::EnableProjectActions(bool enabled)
 {
-  FProjectActionsEnabled = enabled;
-  for (QAction *action : std::as_const(FActions))
-    if (!FTerminalActions.contains(action) && action->objectName() != QLatin1String("AcWorkOffline"))
-      SetActionEnabled(action, enabled);
-  for (const char *name : {"AcToolsOptions", "AcToolsFirmware", "AcFileExit", "AcFileNew", "AcFileOpen", "AcHelpAbout",
-                           "AcHelpSendInfo", "AcTerminalOpenControl"})
-    SetActionEnabled(Action(QLatin1String(name)), true);
-  if (DeveloperAccount())
-    SetActionEnabled(Action(QStringLiteral("AcToolsPinEditor")), true);
-  SetActionEnabled(Action(QStringLiteral("AcFileSave")), enabled && !FProject.IsSaved());
-  UpdateTerminalActions();
-}
-
-void TMainForm::UpdateTerminalActions()
-{
-  const bool online = !FEngine.WorkOffline() && !FEngine.IsOffline();
-  for (QAction *action : std::as_const(FTerminalActions))
-    SetActionEnabled(action, online);
-  SetActionEnabled(Action(QStringLiteral("AcTerminalParamImport")), FEngine.WorkOffline());
-  SetActionEnabled(Action(QStringLiteral("AcTerminalParamExport")), FEngine.WorkOffline());
-  UpdateWorkOffline();
-}
-
-void TMainForm::SavedChanged(bool saved)
-{
-  SetActionEnabled(Action(QStringLiteral("AcFileSave")), !saved);
+  FProjectOpen = enabled;
+  UpdateActions();
 }
 
 bool TMainForm::BinaryTransferPossible() const
@@ -937,7 +710,6 @@ void TMainForm::FileNew(bool fromAlert)
   FProject.MarkSaved();
   UpdateCaption();
   EnableProjectActions(true);
-  SavedChanged(FProject.IsSaved());
 }
 
 void TMainForm::FileOpen()
@@ -974,7 +746,6 @@ bool TMainForm::OpenProject(const QString &fileName)
       UpdateCaption();
       EnableProjectActions(true);
       FProject.MarkSaved();
-      SavedChanged(true);
     }
   }
   if (!opened) {

@@ -6,6 +6,7 @@
 #include "app/GTForm.h"
 #include "app/main/DesktopAlert.h"
 #include "app/main/FileDialogs.h"
+#include "app/main/MainActions.h"
 #include "app/main/NewProjectWizard.h"
 #include "comm/CommunicationState.h"
 
@@ -61,10 +62,11 @@ public:
   void UpdateEmergencyBadge();
 
   // --- commands ---------------------------------------------------------------------
-  QAction *Action(const QString &name) const { return FActions.value(name); }
-  QList<QAction *> TerminalActions() const { return FTerminalActions; }
+  QAction *Action(TMainAction id) const { return FActions->Action(id); }
+  // A project was made or opened: the project commands become usable.
   void EnableProjectActions(bool enabled);
-  void UpdateTerminalActions();
+  // Applies the commands' enabled rules to the present state.
+  void UpdateActions();
 
   bool OpenProject(const QString &fileName);
   // True when the project may be replaced or the program may end.
@@ -121,17 +123,12 @@ protected:
 private:
   class TBadgeLink;
 
-  void CreateActions();
+  void ConnectActions();
+  void ShowAbout();
   // Place, size and maximised state from the settings, and back at close.
   void RestorePlacement();
   void StorePlacement();
-  QAction *MakeAction(const char *name, const char *caption, const QKeySequence &shortcut = {},
-                      const char *hint = nullptr, const QString &icon = QString());
-  void CreateMenus();
-  void CreateToolBars();
   void FirstShow();
-  void SetUnavailable(const QStringList &names);
-  void SetActionEnabled(QAction *action, bool enabled);
   bool DeveloperAccount() const;
   IUserPrompts &Prompts();
   // Firmware from the day the framed EEPROM save came takes binary transfers.
@@ -142,13 +139,11 @@ private:
   // with the export extension; afterwards, also after Cancel, the last-used
   // folder is the folder of the dialog's name.
   QString AskExportFile();
-  void SavedChanged(bool saved);
 
   void ShowHint();
   void ShowStatistics();
   void ShowDesktopAlert();
   void PositionBadge();
-  void UpdateWorkOffline();
   void EditCommand(int which);
   QList<QMdiSubWindow *> MinimizedChildren() const;
 
@@ -160,13 +155,9 @@ private:
 
   QMdiArea *FMdi;
   TqxStatusBar *FStatusBar;
-  QHash<QString, QAction *> FActions;
-  QList<QAction *> FTerminalActions;
-  QStringList FUnavailable;
+  std::unique_ptr<TMainActions> FActions;
   QMenu *FRecentMenu = nullptr;
   QMenu *FWindowMenu = nullptr;
-  QAction *FWindowListSeparator = nullptr;
-  QAction *FMakeTestFile = nullptr;
   QToolButton *FTbConnected = nullptr;
   QPointer<TNewProjectWizard> FWizard;
   QPointer<TqxDesktopAlert> FDesktopAlert;
@@ -189,7 +180,8 @@ private:
   bool FDeviceChangedBeforeShown = false;
   bool FClosing = false;
   bool FParametersValid = false;
-  bool FProjectActionsEnabled = false;
+  bool FProjectOpen = false;
+  bool FDeveloper = false;
   // A loaded project's controller description is being taken over: no device check.
   bool FAssigningProjectInfo = false;
   int FVisibleAlerts = 0;
