@@ -13,6 +13,7 @@
 #include "app/main/RecentFiles.h"
 #include "app/main/StatusBar.h"
 #include "app/main/UserName.h"
+#include "app/main/WindowManager.h"
 #include "comm/Communication.h"
 #include "comm/ControllerCommands.h"
 #include "model/DateValue.h"
@@ -148,7 +149,7 @@ TMainForm::TMainForm(TMainContext &context, QWidget *parent)
   FRecentMenu = menus.Recent;
   FWindowMenu = menus.Window;
   FTbConnected = menus.Connected;
-  connect(FWindowMenu, &QMenu::aboutToShow, this, &TMainForm::RebuildWindowList);
+  FWindows = new TWindowManager(*FMdi, *menus.Window, this);
   ConnectActions();
   UpdateActions();
   UpdateCaption();
@@ -157,6 +158,7 @@ TMainForm::TMainForm(TMainContext &context, QWidget *parent)
   FRecent = new TRecentFiles(FContext.Params(), FRecentMenu, [this](const QString &file) { OpenProject(file); }, this);
 
   setFont(StdFont(FContext.Params().StdFont(), font()));
+  FWindows->SetFont(font());
 
   connect(FEngine.ZEMOInfo(), &TZEMOInfo::OnChange, this, [this] {
     if (!FAssigningProjectInfo)
@@ -229,15 +231,12 @@ void TMainForm::ConnectActions()
     {TMainAction::TerminalDownloadTxt, [this] { DownloadParameters(true); }},
     {TMainAction::TerminalTransmitBin, [this] { TransmitPLCProgram(); }},
     {TMainAction::TerminalReceiveBin, [this] { ReceivePLCProgram(); }},
-    {TMainAction::WindowCascade, [this] { FMdi->cascadeSubWindows(); }},
-    {TMainAction::WindowTileHorizontal, [this] { TileChildren(Qt::Horizontal); }},
-    {TMainAction::WindowTileVertical, [this] { TileChildren(Qt::Vertical); }},
-    {TMainAction::WindowArrangeAll, [this] { ArrangeIcons(); }},
-    {TMainAction::WindowMinimizeAll, [this] {
-       for (QMdiSubWindow *child : FMdi->subWindowList())
-         child->showMinimized();
-     }},
-    {TMainAction::WindowClose, [this] { FMdi->closeActiveSubWindow(); }},
+    {TMainAction::WindowCascade, [this] { FWindows->Cascade(); }},
+    {TMainAction::WindowTileHorizontal, [this] { FWindows->TileChildren(Qt::Horizontal); }},
+    {TMainAction::WindowTileVertical, [this] { FWindows->TileChildren(Qt::Vertical); }},
+    {TMainAction::WindowArrangeAll, [this] { FWindows->ArrangeIcons(); }},
+    {TMainAction::WindowMinimizeAll, [this] { FWindows->MinimizeAll(); }},
+    {TMainAction::WindowClose, [this] { FWindows->CloseActive(); }},
     {TMainAction::HelpContext, [] { QWhatsThis::enterWhatsThisMode(); }},
     {TMainAction::HelpAbout, [this] { ShowAbout(); }},
     {TMainAction::HelpSendInfo, [] { throw ESendBugTraceInformation(); }},
@@ -376,15 +375,7 @@ bool TMainForm::CloseQuery()
 
 void TMainForm::CloseChildWindows()
 {
-  for (QMdiSubWindow *child : FMdi->subWindowList()) {
-    if (!child->isVisible())
-      continue;
-    try {
-      child->close();
-    } catch (...) {
-      // A child that fails to close must not keep the others open.
-    }
-  }
+  FWindows->CloseAll();
 }
 
 // --- caption, state display ---------------------------------------------------------
@@ -939,86 +930,7 @@ void TMainForm::HandleCommandLine(const QStringList &args, const QString &workin
     OpenProject(FRecent->Files().constFirst());
 }
 
-// --- window list, edit commands, drops ------------------------------------------------------
-
-void TMainForm::RebuildWindowList()
-{
-  for (QAction *action : FWindowMenu->actions())
-    if (action->data().toInt() < -99)
-      delete action;
-  const QList<QMdiSubWindow *> children = FMdi->subWindowList();
-  for (int i = 0; i < children.size(); ++i) {
-    QMdiSubWindow *child = children.at(i);
-    QAction *item = FWindowMenu->addAction(QStringLiteral("%1. %2").arg(i + 1).arg(child->windowTitle()));
-    item->setObjectName(QStringLiteral("MDIChild_%1").arg(i));
-    item->setData(-(i + 100));
-    item->setCheckable(true);
-    item->setChecked(child == FMdi->activeSubWindow());
-    NeverTranslate(item);
-    connect(item, &QAction::triggered, this, [this, child] {
-      child->showNormal();
-      FMdi->setActiveSubWindow(child);
-    });
-  }
-}
-
-void TMainForm::TileChildren(Qt::Orientation orientation)
-{
-  QList<QMdiSubWindow *> children;
-  for (QMdiSubWindow *child : FMdi->subWindowList())
-    if (child->isVisible() && !child->isMinimized())
-      children << child;
-  if (children.isEmpty())
-    return;
-  const QList<QMdiSubWindow *> icons = MinimizedChildren();
-  // Icons keep their row at the bottom; the others share what is above it.
-  const int iconRow = icons.isEmpty() ? 0 : icons.constFirst()->height();
-  const QRect area(QPoint(0, 0), FMdi->viewport()->size() - QSize(0, iconRow));
-  const int n = int(children.size());
-  for (int i = 0; i < n; ++i) {
-    QMdiSubWindow *child = children.at(i);
-    if (child->isMaximized())
-      child->showNormal();
-    // Vertical tiling puts the windows side by side (vertical borders
-    // between them), horizontal tiling stacks them.
-    QRect cell;
-    if (orientation == Qt::Vertical) {
-      const int left = area.width() * i / n;
-      cell = QRect(left, 0, area.width() * (i + 1) / n - left, area.height());
-    } else {
-      const int top = area.height() * i / n;
-      cell = QRect(0, top, area.width(), area.height() * (i + 1) / n - top);
-    }
-    child->setGeometry(cell);
-  }
-}
-
-QList<QMdiSubWindow *> TMainForm::MinimizedChildren() const
-{
-  QList<QMdiSubWindow *> icons;
-  for (QMdiSubWindow *child : FMdi->subWindowList())
-    if (child->isVisible() && child->isMinimized())
-      icons << child;
-  return icons;
-}
-
-void TMainForm::ArrangeIcons()
-{
-  // Minimised windows in a row along the bottom, left to right, wrapping
-  // upwards when the row is full; the others stay where they are.
-  const QSize area = FMdi->viewport()->size();
-  int x = 0;
-  int rowBottom = area.height();
-  for (QMdiSubWindow *icon : MinimizedChildren()) {
-    const QSize size = icon->size();
-    if (x > 0 && x + size.width() > area.width()) {
-      x = 0;
-      rowBottom -= size.height();
-    }
-    icon->move(x, rowBottom - size.height());
-    x += size.width();
-  }
-}
+// --- edit commands, drops ------------------------------------------------------
 
 void TMainForm::EditCommand(int which)
 {
@@ -1050,6 +962,7 @@ void TMainForm::dropEvent(QDropEvent *event)
 void TMainForm::LanguageChange()
 {
   TGTMainWindow::LanguageChange();
+  FWindows->LanguageChange();
   UpdateCaption();
   ComPortStateChange();
 }

@@ -34,6 +34,7 @@ class TProject;
 class TRecentFiles;
 class TqxDesktopAlert;
 class TqxStatusBar;
+class TWindowManager;
 
 class TMainForm : public TGTMainWindow {
   Q_OBJECT
@@ -95,20 +96,14 @@ public:
   TRecentFiles &Recent() { return *FRecent; }
   QMenu *RecentMenu() const { return FRecentMenu; }
   QMenu *WindowMenu() const { return FWindowMenu; }
+  TWindowManager &Windows() { return *FWindows; }
   QMdiArea *MdiArea() const { return FMdi; }
   TNewProjectWizard *Wizard();
 
   void SetPrompts(IUserPrompts *prompts) { FPromptsOverride = prompts; }
   void SetWizardHook(TWizardHook hook) { FWizardHook = std::move(hook); }
-  // Fills the window menu's list of child windows (also run when it opens).
-  void RebuildWindowList();
 
   void LanguageChange() override;
-
-  // The window commands of their own: vertical tiling side by side,
-  // horizontal tiling stacked; arranging lines up the minimised windows.
-  void TileChildren(Qt::Orientation orientation);
-  void ArrangeIcons();
 
 protected:
   void showEvent(QShowEvent *event) override;
@@ -145,7 +140,6 @@ private:
   void ShowDesktopAlert();
   void PositionBadge();
   void EditCommand(int which);
-  QList<QMdiSubWindow *> MinimizedChildren() const;
 
   TMainContext &FContext;
   TCommunication &FEngine;
@@ -158,6 +152,7 @@ private:
   std::unique_ptr<TMainActions> FActions;
   QMenu *FRecentMenu = nullptr;
   QMenu *FWindowMenu = nullptr;
+  TWindowManager *FWindows = nullptr;
   QToolButton *FTbConnected = nullptr;
   QPointer<TNewProjectWizard> FWizard;
   QPointer<TqxDesktopAlert> FDesktopAlert;
