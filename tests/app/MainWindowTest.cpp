@@ -9,6 +9,7 @@
 #include "app/main/NewProjectWizard.h"
 #include "app/main/ProjectPropertiesFrame.h"
 #include "app/main/StatusBar.h"
+#include "app/main/StatusPresenter.h"
 #include "catalogue/Configuration.h"
 #include "comm/MemoryPort.h"
 #include "model/DateValue.h"
@@ -72,9 +73,9 @@ TEST_F(MainWindowFixture, StatusBarShowsTheConnectedControllerAndWorkOffline)
   EXPECT_TRUE(bar->PanelText(2).startsWith(QStringLiteral("OS: ")));
   EXPECT_EQ(bar->PanelText(4), QStringLiteral("      DEMO"));
   EXPECT_EQ(bar->PanelText(5), QStringLiteral("      RES1"));
-  EXPECT_TRUE(Form->Connected());
-  EXPECT_TRUE(Form->DeviceReport().contains(QStringLiteral("serial no         : 4711")));
-  EXPECT_TRUE(Form->DeviceReport().endsWith(QStringLiteral("state info        : Connected")));
+  EXPECT_TRUE(Form->StatusPresenter().Connected());
+  EXPECT_TRUE(Form->StatusPresenter().DeviceReport().contains(QStringLiteral("serial no         : 4711")));
+  EXPECT_TRUE(Form->StatusPresenter().DeviceReport().endsWith(QStringLiteral("state info        : Connected")));
   auto *tb = Form->findChild<QToolButton *>(QStringLiteral("TbConnected"));
   ASSERT_NE(tb, nullptr);
   EXPECT_EQ(tb->text(), QStringLiteral("Connected"));
@@ -85,9 +86,9 @@ TEST_F(MainWindowFixture, StatusBarShowsTheConnectedControllerAndWorkOffline)
   EXPECT_EQ(bar->PanelText(9), QStringLiteral("DEMO closed"));
   EXPECT_EQ(bar->PanelText(8), QStringLiteral("---"));
   EXPECT_TRUE(bar->PanelText(1).isEmpty());
-  EXPECT_TRUE(Form->DeviceReport().isEmpty());
+  EXPECT_TRUE(Form->StatusPresenter().DeviceReport().isEmpty());
   EXPECT_EQ(tb->text(), QStringLiteral("COM closed"));
-  EXPECT_FALSE(Form->Connected());
+  EXPECT_FALSE(Form->StatusPresenter().Connected());
   EXPECT_TRUE(Form->ParametersValid());
   EXPECT_FALSE(Form->Action(TMainAction::TerminalSaveToEE)->isEnabled());
   EXPECT_FALSE(Form->Action(TMainAction::TerminalReset)->isEnabled());

@@ -12,6 +12,7 @@
 #include "app/main/NewProjectWizard.h"
 #include "app/main/RecentFiles.h"
 #include "app/main/StatusBar.h"
+#include "app/main/StatusPresenter.h"
 #include "app/main/UserName.h"
 #include "app/main/WindowManager.h"
 #include "comm/Communication.h"
@@ -55,21 +56,6 @@
 #include <stdexcept>
 
 namespace {
-
-// The short date of the user's locale; the plain C locale (no language
-// set) writes month names, which do not fit the status bar's panels.
-QString ShortDate(double value)
-{
-  const QDate date = DateValueToDateTime(value).date();
-  if (QLocale().language() == QLocale::C)
-    return date.toString(QStringLiteral("dd.MM.yy"));
-  return QLocale().toString(date, QLocale::ShortFormat);
-}
-
-QString LongDateTime(double value)
-{
-  return QLocale().toString(DateValueToDateTime(value), QLocale::ShortFormat);
-}
 
 // Raised on purpose by "Send Bug Report": the crash reporter takes it as
 // any unexpected exception and opens its dialog.
@@ -148,7 +134,6 @@ TMainForm::TMainForm(TMainContext &context, QWidget *parent)
   const TMainMenus menus = BuildMainMenus(*this, *FActions);
   FRecentMenu = menus.Recent;
   FWindowMenu = menus.Window;
-  FTbConnected = menus.Connected;
   FWindows = new TWindowManager(*FMdi, *menus.Window, this);
   ConnectActions();
   UpdateActions();
@@ -160,43 +145,28 @@ TMainForm::TMainForm(TMainContext &context, QWidget *parent)
   setFont(StdFont(FContext.Params().StdFont(), font()));
   FWindows->SetFont(font());
 
-  connect(FEngine.ZEMOInfo(), &TZEMOInfo::OnChange, this, [this] {
-    if (!FAssigningProjectInfo)
-      ZEMOInfoChange();
-  });
-  connect(&FEngine, &TCommunication::StateChanged, this, [this] { ComPortStateChange(); });
+  FStatus = std::make_unique<TStatusPresenter>(FEngine, *FStatusBar, menus.Connected);
+  connect(FStatus.get(), &TStatusPresenter::ControllerInfoChanged, this, &TMainForm::DeviceCheck);
+  connect(&FEngine, &TCommunication::StateChanged, this, &TMainForm::FollowLinkState);
   FProject.SetOnSavedChanged([this](bool) { UpdateActions(); });
 
   FBackground = FContext.App().Picture(QStringLiteral("quor bg.png"));
   FLogo = FContext.App().Picture(QStringLiteral("quorlogo.png"));
   FStatusBar->LayoutPanels();
 
-  FCommErrorStats.setInterval(1000);
-  connect(&FCommErrorStats, &QTimer::timeout, this, &TMainForm::ShowStatistics);
-  auto *f9 = new QShortcut(QKeySequence(Qt::Key_F9), this);
-  f9->setContext(Qt::ApplicationShortcut);
-  connect(f9, &QShortcut::activated, this, [this] {
-    if (FCommErrorStats.isActive())
-      FCommErrorStats.stop();
-    else
-      FCommErrorStats.start();
-    FStatusBar->SetPanelText(0, QString());
-  });
-
   FBadgeLink = std::make_unique<TBadgeLink>(*this);
   FContext.Parameters().SetEmergencyBadge(FBadgeLink.get());
 
-  TCrashHandler::SetDeviceReportProvider([this] { return FDeviceReport; });
   RestorePlacement();
   TranslateForm();
-  ComPortStateChange();
+  ShowLinkState();
 }
 
 TMainForm::~TMainForm()
 {
   FClosing = true;
+  FStatus.reset();
   disconnect(qApp, nullptr, this, nullptr);
-  TCrashHandler::SetDeviceReportProvider(nullptr);
   disconnect(&FEngine, nullptr, this, nullptr);
   disconnect(FEngine.ZEMOInfo(), nullptr, this, nullptr);
   FProject.SetOnSavedChanged(nullptr);
@@ -246,7 +216,7 @@ void TMainForm::ConnectActions()
   connect(Action(TMainAction::WorkOffline), &QAction::triggered, this, [this](bool on) {
     FEngine.OpenPort(!on);
     UpdateActions();
-    ComPortStateChange();
+    ShowLinkState();
   });
 }
 
@@ -297,13 +267,13 @@ void TMainForm::FirstShow()
   if (FContext.IsDemo() || PortAvailable(FEngine.ComName(), SystemPorts()))
     FEngine.OpenPort(true);
   UpdateActions();
-  ComPortStateChange();
+  ShowLinkState();
   UpdateEmergencyBadge();
   if (FDeviceChangedBeforeShown) {
     FDeviceChangedBeforeShown = false;
-    ZEMOInfoChange();
+    FStatus->InfoChanged();
   }
-  connect(qApp, &QApplication::focusChanged, this, [this] { ShowHint(); });
+  FStatus->StartHints();
   PaintBackground(true);
 }
 
@@ -342,6 +312,7 @@ void TMainForm::closeEvent(QCloseEvent *event)
   if (FDesktopAlert && FDesktopAlert->isVisible())
     FDesktopAlert->close();
   FClosing = true;
+  FStatus->Stop();
   if (FErrors)
     FErrors->hide();
   StorePlacement();
@@ -394,129 +365,47 @@ void TMainForm::UpdateCaption()
   NeverTranslate(this);
 }
 
-void TMainForm::SetConnected(bool connected)
+void TMainForm::ShowLinkState()
 {
-  if (connected == FConnected && FConnectedInitialised)
-    return;
-  FConnectedInitialised = true;
-  FConnected = connected;
-  FStatusBar->ConnectedImg()->setVisible(connected);
-  FStatusBar->DisConnectedImg()->setVisible(!connected);
-  FStatusBar->update();
+  FStatus->Refresh();
+  FollowLinkState();
 }
 
-void TMainForm::ComPortStateChange()
+void TMainForm::FollowLinkState()
 {
-  FStatusBar->ModemImg()->setVisible(FEngine.ModemPresent());
-  FStatusBar->ComPortImg()->setVisible(!FEngine.ModemPresent());
-  const QString port = FEngine.ComName().isEmpty() ? QStringLiteral("COM") : FEngine.ComName();
-  FStatusBar->SetPanelText(9, FEngine.PortOpen() ? tr("%1: %2 Baud").arg(port).arg(FEngine.Baud())
-                                                 : tr("%1 closed").arg(port));
-  const bool usable = !FEngine.IsOffline();
-  SetConnected(usable);
   if (!FClosing)
     UpdateActions();
-
-  if (FTbConnected) {
-    if (FEngine.WorkOffline()) {
-      FTbConnected->setText(tr("COM closed"));
-      FTbConnected->setStyleSheet(QStringLiteral("QToolButton { background: #C6D3EF; padding: 2px 8px; }"));
-      FTbConnected->setEnabled(true);
-    } else {
-      FTbConnected->setText(tr("Connected"));
-      FTbConnected->setStyleSheet(usable ? QStringLiteral("QToolButton { background: lime; padding: 2px 8px; }")
-                                         : QStringLiteral("QToolButton { padding: 2px 8px; }"));
-      FTbConnected->setEnabled(usable);
-    }
-  }
-
+  // The values shown are the controller's only while it can deliver them.
   TParameters &parameters = FContext.Parameters();
   const TCommunicationState state = FEngine.State();
-  if (!usable && FParametersValid && state != csShutdown) {
+  if (FEngine.IsOffline() && FParametersValid && state != csShutdown)
     parameters.Reset(TParameters::UnknownValue);
-    ShowDeviceState(QStringLiteral("-"));
-  }
   switch (state) {
   case csOffline:
-    ShowDeviceState(QStringLiteral("---"));
     parameters.Reset(-1);
     FParametersValid = true;
     break;
   case csConnected:
   case csCommunication:
   case csSpecialAction:
-    ShowDeviceState(FEngine.ZEMOInfo()->SeriesCode() != bdUnknown ? tr("Connected") : QStringLiteral("--"));
+  case csPeriodical:
     break;
   case csTerminal:
-    ShowDeviceState(tr("Terminal"));
-    parameters.Reset(TParameters::UnknownValue);
-    break;
   case csFirmware:
-    ShowDeviceState(tr("Firmware"));
-    parameters.Reset(TParameters::UnknownValue);
-    break;
   case csBinaryTransmit:
-    ShowDeviceState(tr("Binary"));
     parameters.Reset(TParameters::UnknownValue);
-    break;
-  case csPeriodical:
-    ShowDeviceState(tr("Scope"));
     break;
   case csNewDevice:
-    ShowDeviceState(tr("Connected"));
     FParametersValid = true;
     break;
   default:
-    ShowDeviceState(QStringLiteral("---"));
     FParametersValid = false;
     break;
   }
 }
 
-void TMainForm::ShowDeviceState(const QString &text)
+void TMainForm::DeviceCheck()
 {
-  if (text == QLatin1String("---")) {
-    FStatusBar->SetPanelText(8, text);
-    FStatusBar->SetPanelText(7, QStringLiteral(" "));
-    for (int panel : {1, 2, 4, 5, 6})
-      FStatusBar->SetPanelText(panel, QString());
-    FStatusBar->ProjectImg()->hide();
-    FStatusBar->ResourceImg()->hide();
-    FDeviceReport.clear();
-  } else {
-    const TZEMOInfo &info = *FEngine.ZEMOInfo();
-    const TPLCInfo &plc = *info.PLCInfo();
-    const QString six(6, QLatin1Char(' '));
-    FStatusBar->SetPanelText(8, text);
-    FStatusBar->SetPanelText(7, QStringLiteral(" "));
-    FStatusBar->SetPanelText(1, six + info.DokuManName());
-    FStatusBar->SetPanelText(2, tr("OS: ") + ShortDate(info.GeneratedDate()));
-    FStatusBar->SetPanelText(4, six + plc.Project());
-    FStatusBar->SetPanelText(5, six + plc.Resource());
-    FStatusBar->SetPanelText(6, tr("PLC: ") + ShortDate(plc.CreationDate()));
-    FStatusBar->ProjectImg()->show();
-    FStatusBar->ResourceImg()->show();
-    FDeviceReport = QStringLiteral("device            : ") + info.DokuManName() +
-                    QStringLiteral("\r\nfirmware date     : ") + LongDateTime(info.GeneratedDate()) +
-                    QStringLiteral("\r\nfirmware download : ") + LongDateTime(info.DownloadDate()) +
-                    QStringLiteral("\r\nmanufacture date  : ") + ShortDate(info.ManufactDate()) +
-                    QStringLiteral("\r\nserial no         : ") + QString::number(info.SerialNo()) +
-                    QStringLiteral("\r\nproject           : ") + plc.Project() +
-                    QStringLiteral("\r\nresource          : ") + plc.Resource() +
-                    QStringLiteral("\r\nplc date          : ") + LongDateTime(plc.CreationDate()) +
-                    QStringLiteral("\r\n") +
-                    QStringLiteral("\r\nport info         : ") + FStatusBar->PanelText(9) +
-                    QStringLiteral("\r\nstate info        : ") + text;
-  }
-  TCrashHandler::RefreshSnapshot();
-}
-
-void TMainForm::ZEMOInfoChange()
-{
-  FEngine.FileLog(QStringLiteral("ZEMOInfoChange"));
-  // The device state panels follow the information as it arrives.
-  if (FEngine.State() == csConnected || FEngine.State() == csCommunication || FEngine.State() == csNewDevice)
-    ShowDeviceState(FEngine.ZEMOInfo()->SeriesCode() != bdUnknown ? tr("Connected") : QStringLiteral("--"));
   if (FVisibleAlerts > 0 || FClosing || (FWizard && FWizard->isVisible()))
     return;
   if (!FShown) {
@@ -624,24 +513,6 @@ void TMainForm::keyPressEvent(QKeyEvent *event)
   TGTMainWindow::keyPressEvent(event);
 }
 
-void TMainForm::ShowHint()
-{
-  if (FClosing)
-    return;
-  QWidget *focused = QApplication::focusWidget();
-  if (!focused)
-    return;
-  if (FCommErrorStats.isActive())
-    FStatusBar->SetPanelText(0, FEngine.ComErrorsText());
-  else
-    FStatusBar->SetPanelText(0, focused->toolTip());
-}
-
-void TMainForm::ShowStatistics()
-{
-  FStatusBar->SetPanelText(0, FEngine.ComErrorsText());
-}
-
 // --- enabling ------------------------------------------------------------------------
 
 void TMainForm::EnableProjectActions(bool enabled)
@@ -728,10 +599,10 @@ bool TMainForm::OpenProject(const QString &fileName)
       Dialogs().SetLastFolder(QFileInfo(fileName).absolutePath());
       // Loading a project never raises the device check.
       TZEMOInfo *live = FEngine.ZEMOInfo();
-      FAssigningProjectInfo = true;
+      FStatus->SetInfoChangesIgnored(true);
       live->Assign(FProject.ZEMO());
-      FAssigningProjectInfo = false;
-      if (FConnected)
+      FStatus->SetInfoChangesIgnored(false);
+      if (FStatus->Connected())
         FEngine.DetectNewZEMO();
       FRecent->Add(fileName);
       UpdateCaption();
@@ -964,5 +835,5 @@ void TMainForm::LanguageChange()
   TGTMainWindow::LanguageChange();
   FWindows->LanguageChange();
   UpdateCaption();
-  ComPortStateChange();
+  ShowLinkState();
 }

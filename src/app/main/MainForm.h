@@ -34,6 +34,7 @@ class TProject;
 class TRecentFiles;
 class TqxDesktopAlert;
 class TqxStatusBar;
+class TStatusPresenter;
 class TWindowManager;
 
 class TMainForm : public TGTMainWindow {
@@ -49,12 +50,7 @@ public:
 
   // --- state display ------------------------------------------------------------
   void UpdateCaption();
-  void SetConnected(bool connected);
-  bool Connected() const { return FConnected; }
-  void ShowDeviceState(const QString &text);
-  QString DeviceReport() const { return FDeviceReport; }
-  void ComPortStateChange();
-  void ZEMOInfoChange();
+  TStatusPresenter &StatusPresenter() { return *FStatus; }
   void PaintBackground(bool force);
   bool ParametersValid() const { return FParametersValid; }
   TqxStatusBar *Status() const { return FStatusBar; }
@@ -135,8 +131,13 @@ private:
   // folder is the folder of the dialog's name.
   QString AskExportFile();
 
-  void ShowHint();
-  void ShowStatistics();
+  // Status display, commands and values after a change of the link.
+  void ShowLinkState();
+  // Commands and values follow the link: values are unknown while the
+  // controller cannot deliver them.
+  void FollowLinkState();
+  // A controller other than the project's raises the desktop alert.
+  void DeviceCheck();
   void ShowDesktopAlert();
   void PositionBadge();
   void EditCommand(int which);
@@ -153,7 +154,7 @@ private:
   QMenu *FRecentMenu = nullptr;
   QMenu *FWindowMenu = nullptr;
   TWindowManager *FWindows = nullptr;
-  QToolButton *FTbConnected = nullptr;
+  std::unique_ptr<TStatusPresenter> FStatus;
   QPointer<TNewProjectWizard> FWizard;
   QPointer<TqxDesktopAlert> FDesktopAlert;
   QPointer<TErrors> FErrors;
@@ -162,13 +163,9 @@ private:
   TRecentFiles *FRecent = nullptr;
   // The parameter file last imported or exported: the export's proposal.
   QString FTextFileName;
-  QString FDeviceReport;
   QPixmap FBackground;
   QPixmap FLogo;
-  QTimer FCommErrorStats;
 
-  bool FConnected = false;
-  bool FConnectedInitialised = false;
   bool FWallpaper = false;
   bool FWallpaperComposed = false;
   bool FShown = false;
@@ -177,7 +174,5 @@ private:
   bool FParametersValid = false;
   bool FProjectOpen = false;
   bool FDeveloper = false;
-  // A loaded project's controller description is being taken over: no device check.
-  bool FAssigningProjectInfo = false;
   int FVisibleAlerts = 0;
 };
