@@ -68,7 +68,6 @@ protected:
     options.Prompts = &Answers;
     Objects = std::make_unique<TMainContext>(*App, options);
     Form = std::make_unique<TMainForm>(*Objects);
-    Form->SetPrompts(&Answers);
     FileDialogs().SetLastFolder(Dir.filePath(QStringLiteral("docs")));
     QDir().mkpath(LastFolder());
     FileDialogs().SetHook([this](const TFileDialogRequest &request) {
@@ -95,8 +94,7 @@ protected:
   void TearDown() override
   {
     if (Form)
-      Form->SetPrompts(&Answers);
-    Form.reset();
+      Form.reset();
     Objects.reset();
     App.reset();
   }

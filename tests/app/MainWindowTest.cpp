@@ -10,6 +10,7 @@
 #include "app/main/ProjectPropertiesFrame.h"
 #include "app/main/StatusBar.h"
 #include "app/main/StatusPresenter.h"
+#include "app/main/TransferCommands.h"
 #include "catalogue/Configuration.h"
 #include "comm/MemoryPort.h"
 #include "model/DateValue.h"
@@ -193,7 +194,7 @@ TEST_F(MainWindowFixture, NewSaveOpenRoundTripAndCaption)
   const QString file = QDir(LastFolder()).filePath(QStringLiteral("Line_1_.qxv"));
   Chosen << file;
   Form->Action(TMainAction::FileSave)->setEnabled(true);
-  Form->FileSave();
+  Form->Projects().FileSave();
   ASSERT_EQ(Proposals.size(), 1);
   EXPECT_EQ(Proposals.first(), file);
   ASSERT_TRUE(QFile::exists(file));
@@ -203,7 +204,7 @@ TEST_F(MainWindowFixture, NewSaveOpenRoundTripAndCaption)
 
   // Another project, then the saved one opened again.
   Form->SetWizardHook([](TNewProjectWizard &wizard) { return ManualWizard(wizard, QStringLiteral("ZEMO2"), QStringLiteral("Other")); });
-  Form->FileNew();
+  Form->Projects().FileNew();
   EXPECT_EQ(project.ZEMO().Series(), QStringLiteral("ZEMO2"));
   Answers.Warnings.clear();  // the shipped catalogue has no ZEMO2 module
   Chosen << file;
@@ -216,10 +217,10 @@ TEST_F(MainWindowFixture, NewSaveOpenRoundTripAndCaption)
 
   // Read-only file: the caption says so and Save turns into Save as.
   QFile(file).setPermissions(QFileDevice::ReadOwner);
-  ASSERT_TRUE(Form->OpenProject(file));
+  ASSERT_TRUE(Form->Projects().OpenProject(file));
   EXPECT_EQ(Form->windowTitle(), QStringLiteral("QUOR ZEMO VT - Line_1_ - [Line_1_.qxv] (write protected) "));
   Proposals.clear();
-  Form->FileSave();
+  Form->Projects().FileSave();
   ASSERT_EQ(Proposals.size(), 1);
   EXPECT_EQ(Proposals.first(), QDir(LastFolder()).filePath(QStringLiteral("Line_1_ 1.qxv")));
   QFile(file).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -230,12 +231,12 @@ TEST_F(MainWindowFixture, SaveAsProposals)
   Build();
   TProject &project = Objects->Project();
   const QString folder = LastFolder();
-  EXPECT_EQ(Form->SaveAsProposal(), QDir(folder).filePath(QStringLiteral("ZEMO Project.qxv")));
+  EXPECT_EQ(Form->Projects().SaveAsProposal(), QDir(folder).filePath(QStringLiteral("ZEMO Project.qxv")));
   QFile(QDir(folder).filePath(QStringLiteral("ZEMO Project.qxv"))).open(QIODevice::WriteOnly);
   QFile(QDir(folder).filePath(QStringLiteral("ZEMO Project 1.qxv"))).open(QIODevice::WriteOnly);
-  EXPECT_EQ(Form->SaveAsProposal(), QDir(folder).filePath(QStringLiteral("ZEMO Project 2.qxv")));
+  EXPECT_EQ(Form->Projects().SaveAsProposal(), QDir(folder).filePath(QStringLiteral("ZEMO Project 2.qxv")));
   project.SetName(QStringLiteral("Press"));
-  EXPECT_EQ(Form->SaveAsProposal(), QDir(folder).filePath(QStringLiteral("Press.qxv")));
+  EXPECT_EQ(Form->Projects().SaveAsProposal(), QDir(folder).filePath(QStringLiteral("Press.qxv")));
 }
 
 TEST_F(MainWindowFixture, CloseQueryAnswers)
@@ -251,7 +252,7 @@ TEST_F(MainWindowFixture, CloseQueryAnswers)
   // Yes with the save dialog cancelled keeps the unsaved project.
   Objects->Project().MarkChanged();
   Answers.Queue = {TPromptButton::Yes};
-  EXPECT_FALSE(Form->CloseQuery());
+  EXPECT_FALSE(Form->Projects().CloseQuery());
   for (const TCase &c : cases) {
     Objects->Project().MarkChanged();
     auto *child = Form->MdiArea()->addSubWindow(new QLabel(QStringLiteral("child")));
@@ -260,7 +261,7 @@ TEST_F(MainWindowFixture, CloseQueryAnswers)
     Answers.Questions.clear();
     Dialogs.clear();
     Chosen = {QDir(LastFolder()).filePath(QStringLiteral("query.qxv"))};
-    EXPECT_EQ(Form->CloseQuery(), c.Allowed);
+    EXPECT_EQ(Form->Projects().CloseQuery(), c.Allowed);
     EXPECT_EQ(Answers.Questions, QStringList{QStringLiteral("Projectfile not saved. Save now?")});
     EXPECT_EQ(!Dialogs.isEmpty(), c.SaveDialog);
     EXPECT_EQ(child->isVisible(), !c.Allowed);
@@ -275,17 +276,17 @@ TEST_F(MainWindowFixture, RecentListRules)
   const QString a = QDir(LastFolder()).filePath(QStringLiteral("a.qxv"));
   const QString b = QDir(LastFolder()).filePath(QStringLiteral("b.qxv"));
   Form->SetWizardHook([](TNewProjectWizard &wizard) { return ManualWizard(wizard, QStringLiteral("ZEMO4"), QStringLiteral("A")); });
-  Form->FileNew();
+  Form->Projects().FileNew();
   for (const QString &file : {a, b}) {
     Chosen << file;
-    Form->FileSaveAs();
+    Form->Projects().FileSaveAs();
   }
   ASSERT_EQ(Form->Recent().Files(), (QStringList{b, a}));
   // Opening a listed file keeps the order; a file that fails disappears alone.
-  ASSERT_TRUE(Form->OpenProject(a));
+  ASSERT_TRUE(Form->Projects().OpenProject(a));
   EXPECT_EQ(Form->Recent().Files(), (QStringList{b, a}));
   QFile::remove(b);
-  EXPECT_FALSE(Form->OpenProject(b));
+  EXPECT_FALSE(Form->Projects().OpenProject(b));
   EXPECT_EQ(Answers.Warnings.last(), QStringLiteral("File not available: ") + b);
   EXPECT_EQ(Form->Recent().Files(), QStringList{a});
   const QString junk = QDir(LastFolder()).filePath(QStringLiteral("junk.qxv"));
@@ -293,7 +294,7 @@ TEST_F(MainWindowFixture, RecentListRules)
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write("not a project");
   f.close();
-  EXPECT_FALSE(Form->OpenProject(junk));
+  EXPECT_FALSE(Form->Projects().OpenProject(junk));
   EXPECT_EQ(Answers.Warnings.last(), QStringLiteral("File is not project file: ") + junk);
   EXPECT_EQ(Form->Recent().Files(), QStringList{a});
 
@@ -331,9 +332,9 @@ TEST_F(MainWindowFixture, CommandLineRules)
   Build();
   const QString project = QDir(LastFolder()).filePath(QStringLiteral("cmd.qxv"));
   Form->SetWizardHook([](TNewProjectWizard &wizard) { return ManualWizard(wizard, QStringLiteral("ZEMO4"), QStringLiteral("Cmd")); });
-  Form->FileNew();
+  Form->Projects().FileNew();
   Chosen << project;
-  Form->FileSaveAs();
+  Form->Projects().FileSaveAs();
   const QString upper = QDir(LastFolder()).filePath(QStringLiteral("PROG.BSL"));
   QFile(upper).open(QIODevice::WriteOnly);
 
@@ -341,18 +342,18 @@ TEST_F(MainWindowFixture, CommandLineRules)
   App->Params().SetStartLastOpened(true);
   Objects->Project().SetName(QStringLiteral("changed"));
   Objects->Project().MarkSaved();
-  Form->HandleCommandLine({QStringLiteral("-bsl"), upper}, QString(), false);
+  Form->Projects().HandleCommandLine({QStringLiteral("-bsl"), upper}, QString(), false);
   EXPECT_EQ(Objects->Project().Name(), QStringLiteral("Cmd"));
 
   // A handed-over project asks about unsaved changes first; Cancel keeps all.
   Objects->Project().SetName(QStringLiteral("unsaved"));
   Objects->Project().MarkChanged();
   Answers.Queue = {TPromptButton::Cancel};
-  Form->HandleCommandLine({project}, QString(), true);
+  Form->Projects().HandleCommandLine({project}, QString(), true);
   EXPECT_EQ(Answers.Questions.size(), 1);
   EXPECT_EQ(Objects->Project().Name(), QStringLiteral("unsaved"));
   Answers.Queue = {TPromptButton::No};
-  Form->HandleCommandLine({project}, QString(), true);
+  Form->Projects().HandleCommandLine({project}, QString(), true);
   EXPECT_EQ(Objects->Project().Name(), QStringLiteral("Cmd"));
 }
 
@@ -374,7 +375,7 @@ TEST_F(MainWindowFixture, DeviceCheckRaisesTheAlertForAnotherController)
   // The project's own controller raises nothing; nor does any change while
   // the wizard is up.
   Form->SetWizardHook([](TNewProjectWizard &wizard) { return ManualWizard(wizard, QStringLiteral("ZEMO2"), QStringLiteral("X")); });
-  Form->FileNew();
+  Form->Projects().FileNew();
   live.SetSeries(QStringLiteral("ZEMO2"));
   EXPECT_FALSE(Form->DesktopAlert()->isVisible());
   Form->Wizard()->show();
@@ -597,16 +598,16 @@ TEST_F(MainWindowFixture, TransferDialogsOfferWhatTheCommandTakes)
   };
   // In this order: an upload leaves the import dialog offering text files only.
   const TCase cases[] = {
-    {"text download", binaryFirmware, [this] { Form->DownloadParameters(true); }, {txt}, "txt", true, "parameter-Press-R2.txt", false},
-    {"binary download", binaryFirmware, [this] { Form->DownloadParameters(false); }, {qxf, bin}, "qxf", true, "parameter-Press-R2.qxf", false},
-    {"binary download, old firmware", oldFirmware, [this] { Form->DownloadParameters(false); }, {txt}, "txt", true, "parameter-Press-R2.txt", true},
-    {"PLC program receive", binaryFirmware, [this] { Form->ReceivePLCProgram(); }, {qxf, bin}, "qxf", true, "Press-R2.qxf", false},
-    {"PLC program transmit", binaryFirmware, [this] { Form->TransmitPLCProgram(); }, {qxf, bin, all}, "qxf", false, "", false},
-    {"import", binaryFirmware, [this] { Form->ImportParameterFile(); }, {qxf, txt}, "qxf", false, "", false},
-    {"export", binaryFirmware, [this] { Form->ExportParameterFile(); }, {qxf, txt}, "qxf", true, "", false},
-    {"upload", binaryFirmware, [this] { Form->UploadParameters(); }, {qxf, bin, txt, all}, "qxf", false, "", false},
-    {"import after an upload", binaryFirmware, [this] { Form->ImportParameterFile(); }, {txt}, "txt", false, "", false},
-    {"upload, old firmware", oldFirmware, [this] { Form->UploadParameters(); }, {txt}, "txt", false, "", true},
+    {"text download", binaryFirmware, [this] { Form->Transfers().DownloadParameters(true); }, {txt}, "txt", true, "parameter-Press-R2.txt", false},
+    {"binary download", binaryFirmware, [this] { Form->Transfers().DownloadParameters(false); }, {qxf, bin}, "qxf", true, "parameter-Press-R2.qxf", false},
+    {"binary download, old firmware", oldFirmware, [this] { Form->Transfers().DownloadParameters(false); }, {txt}, "txt", true, "parameter-Press-R2.txt", true},
+    {"PLC program receive", binaryFirmware, [this] { Form->Transfers().ReceivePLCProgram(); }, {qxf, bin}, "qxf", true, "Press-R2.qxf", false},
+    {"PLC program transmit", binaryFirmware, [this] { Form->Transfers().TransmitPLCProgram(); }, {qxf, bin, all}, "qxf", false, "", false},
+    {"import", binaryFirmware, [this] { Form->Projects().ImportParameterFile(); }, {qxf, txt}, "qxf", false, "", false},
+    {"export", binaryFirmware, [this] { Form->Projects().ExportParameterFile(); }, {qxf, txt}, "qxf", true, "", false},
+    {"upload", binaryFirmware, [this] { Form->Transfers().UploadParameters(); }, {qxf, bin, txt, all}, "qxf", false, "", false},
+    {"import after an upload", binaryFirmware, [this] { Form->Projects().ImportParameterFile(); }, {txt}, "txt", false, "", false},
+    {"upload, old firmware", oldFirmware, [this] { Form->Transfers().UploadParameters(); }, {txt}, "txt", false, "", true},
   };
   for (const TCase &c : cases) {
     info.SetGeneratedDate(EncodeDateValue(c.Firmware));
@@ -630,7 +631,7 @@ TEST_F(MainWindowFixture, ANameTypedWithoutExtensionGetsTheDialogsOwn)
   ASSERT_TRUE(WaitConnected());
   const QString typed = QDir(LastFolder()).filePath(QStringLiteral("params"));
   Chosen << typed;
-  Form->DownloadParameters(true);
+  Form->Transfers().DownloadParameters(true);
   // The download runs as a job; the file appears when it has ended.
   EXPECT_TRUE(WaitUntil([&] { return QFile::exists(typed + QStringLiteral(".txt")); }, 20000));
   EXPECT_FALSE(QFile::exists(typed));
@@ -656,14 +657,14 @@ TEST_F(MainWindowFixture, ExportMovesTheLastFolderAlsoWhenCancelled)
   Objects->Parameters().SaveToFile(imported);
   ASSERT_TRUE(QFile::exists(imported));
   Chosen << imported;
-  Form->ImportParameterFile();
+  Form->Projects().ImportParameterFile();
   ASSERT_EQ(LastFolder(), QFileInfo(imported).absolutePath());
 
   // Another folder in between (a project opened elsewhere), then an export
   // that is cancelled: the dialog's name was the imported file's.
   FileDialogs().SetLastFolder(Dir.filePath(QStringLiteral("docs")));
   Requests.clear();
-  Form->ExportParameterFile();
+  Form->Projects().ExportParameterFile();
   ASSERT_EQ(Requests.size(), 1);
   EXPECT_EQ(Requests.constFirst().Proposal, QFileInfo(imported).absolutePath() + QStringLiteral("/set.qxf"));
   EXPECT_EQ(LastFolder(), QFileInfo(imported).absolutePath());

@@ -94,6 +94,11 @@ TFileDialogService::TFileDialogService()
   QDir().mkpath(FLastFolder);
 }
 
+void TFileDialogService::SetParentWindow(QWidget *window)
+{
+  FParent = window;
+}
+
 QString TFileDialogService::Ask(TFileDialog dialog, const QString &proposal)
 {
   const TFileDialogRequest request = TFileDialogs::Request(dialog, FLastFolder, proposal);

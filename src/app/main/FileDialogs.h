@@ -83,7 +83,7 @@ public:
   void UploadAsked() { FImportTextOnly = true; }
 
   // The window the dialogs belong to.
-  void SetParentWindow(QWidget *window) { FParent = window; }
+  void SetParentWindow(QWidget *window);
   void SetHook(THook hook) { FHook = std::move(hook); }
 
 private:

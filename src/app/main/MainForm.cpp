@@ -1,56 +1,36 @@
 #include "app/main/MainForm.h"
 
 #include "app/AppContext.h"
-#include "app/Busy.h"
-#include "app/GuiPrompts.h"
 #include "app/PortListDialog.h"
 #include "app/Splash.h"
-#include "app/main/DesktopAlert.h"
-#include "app/main/MainActions.h"
 #include "app/main/MainMenus.h"
 #include "app/main/MainContext.h"
-#include "app/main/NewProjectWizard.h"
 #include "app/main/RecentFiles.h"
 #include "app/main/StatusBar.h"
 #include "app/main/StatusPresenter.h"
+#include "app/main/TransferCommands.h"
 #include "app/main/UserName.h"
 #include "app/main/WindowManager.h"
 #include "comm/Communication.h"
-#include "comm/ControllerCommands.h"
-#include "model/DateValue.h"
 #include "model/Parameters.h"
 #include "platform/AppParams.h"
-#include "platform/CommandLine.h"
-#include "platform/CrashHandler.h"
-#include "platform/UserPrompts.h"
 #include "project/Project.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScreen>
-#include <QSettings>
-#include <QShortcut>
-#include <QStandardPaths>
 #include <QStyle>
 #include <QTextEdit>
-#include <QToolBar>
-#include <QToolButton>
 #include <QWhatsThis>
 
 #include <stdexcept>
@@ -140,7 +120,10 @@ TMainForm::TMainForm(TMainContext &context, QWidget *parent)
   UpdateCaption();
 
   FEngine.SetBaud(FContext.Params().BaudRate());
-  FRecent = new TRecentFiles(FContext.Params(), FRecentMenu, [this](const QString &file) { OpenProject(file); }, this);
+  FRecent = new TRecentFiles(FContext.Params(), FRecentMenu, [this](const QString &file) { FProjects->OpenProject(file); }, this);
+  FProjects = std::make_unique<TProjectCommands>(FContext, FContext.Prompts(), FContext.FileDialogs(), *FRecent,
+                                                 static_cast<IProjectView &>(*this));
+  FTransfers = std::make_unique<TTransferCommands>(FContext, FContext.Prompts(), FContext.FileDialogs());
 
   setFont(StdFont(FContext.Params().StdFont(), font()));
   FWindows->SetFont(font());
@@ -183,24 +166,24 @@ TMainForm::~TMainForm()
 void TMainForm::ConnectActions()
 {
   const std::pair<TMainAction, std::function<void()>> handlers[] = {
-    {TMainAction::FileNew, [this] { FileNew(); }},
-    {TMainAction::FileOpen, [this] { FileOpen(); }},
-    {TMainAction::FileSave, [this] { FileSave(); }},
-    {TMainAction::FileSaveAs, [this] { FileSaveAs(); }},
+    {TMainAction::FileNew, [this] { FProjects->FileNew(); }},
+    {TMainAction::FileOpen, [this] { FProjects->FileOpen(); }},
+    {TMainAction::FileSave, [this] { FProjects->FileSave(); }},
+    {TMainAction::FileSaveAs, [this] { FProjects->FileSaveAs(); }},
     {TMainAction::FileExit, [this] { close(); }},
     {TMainAction::EditCut, [this] { EditCommand(0); }},
     {TMainAction::EditCopy, [this] { EditCommand(1); }},
     {TMainAction::EditPaste, [this] { EditCommand(2); }},
-    {TMainAction::TerminalParamImport, [this] { ImportParameterFile(); }},
-    {TMainAction::TerminalParamExport, [this] { ExportParameterFile(); }},
-    {TMainAction::MakeParamTestfile, [this] { MakeParamTestFile(); }},
-    {TMainAction::TerminalSaveToEE, [this] { FEngine.SaveEE(); }},
-    {TMainAction::TerminalReset, [this] { FEngine.Reset(); }},
-    {TMainAction::TerminalUpload, [this] { UploadParameters(); }},
-    {TMainAction::TerminalDownload, [this] { DownloadParameters(false); }},
-    {TMainAction::TerminalDownloadTxt, [this] { DownloadParameters(true); }},
-    {TMainAction::TerminalTransmitBin, [this] { TransmitPLCProgram(); }},
-    {TMainAction::TerminalReceiveBin, [this] { ReceivePLCProgram(); }},
+    {TMainAction::TerminalParamImport, [this] { FProjects->ImportParameterFile(); }},
+    {TMainAction::TerminalParamExport, [this] { FProjects->ExportParameterFile(); }},
+    {TMainAction::MakeParamTestfile, [this] { FProjects->MakeParamTestFile(); }},
+    {TMainAction::TerminalSaveToEE, [this] { FTransfers->SaveToEE(); }},
+    {TMainAction::TerminalReset, [this] { FTransfers->Reset(); }},
+    {TMainAction::TerminalUpload, [this] { FTransfers->UploadParameters(); }},
+    {TMainAction::TerminalDownload, [this] { FTransfers->DownloadParameters(false); }},
+    {TMainAction::TerminalDownloadTxt, [this] { FTransfers->DownloadParameters(true); }},
+    {TMainAction::TerminalTransmitBin, [this] { FTransfers->TransmitPLCProgram(); }},
+    {TMainAction::TerminalReceiveBin, [this] { FTransfers->ReceivePLCProgram(); }},
     {TMainAction::WindowCascade, [this] { FWindows->Cascade(); }},
     {TMainAction::WindowTileHorizontal, [this] { FWindows->TileChildren(Qt::Horizontal); }},
     {TMainAction::WindowTileVertical, [this] { FWindows->TileChildren(Qt::Vertical); }},
@@ -260,7 +243,7 @@ void TMainForm::FirstShow()
 {
   EnableProjectActions(false);
   const QStringList args = QCoreApplication::arguments().mid(1);
-  HandleCommandLine(FContext.IsDemo() ? QStringList() : args, QDir::currentPath(), false);
+  FProjects->HandleCommandLine(FContext.IsDemo() ? QStringList() : args, QDir::currentPath(), false);
   FShown = true;
   // A port that is not there stays closed without a word: the user may
   // plug the adapter in and switch work-offline off, or choose another port.
@@ -305,7 +288,7 @@ void TMainForm::StorePlacement()
 
 void TMainForm::closeEvent(QCloseEvent *event)
 {
-  if (!CloseQuery()) {
+  if (!FProjects->CloseQuery()) {
     event->ignore();
     return;
   }
@@ -318,30 +301,6 @@ void TMainForm::closeEvent(QCloseEvent *event)
   StorePlacement();
   FContext.Shutdown();
   event->accept();
-}
-
-bool TMainForm::CloseQuery()
-{
-  bool allowed = true;
-  if (!FProject.IsSaved()) {
-    switch (Prompts().Question(tr("Projectfile not saved. Save now?"),
-                               {TPromptButton::Yes, TPromptButton::No, TPromptButton::Cancel}, TPromptKind::Warning)) {
-    case TPromptButton::Yes:
-      FileSave();
-      // A save that did not happen (dialog cancelled, file refused) must not
-      // let the unsaved project go.
-      allowed = FProject.IsSaved();
-      break;
-    case TPromptButton::No:
-      break;
-    default:
-      allowed = false;
-      break;
-    }
-  }
-  if (allowed)
-    CloseChildWindows();
-  return allowed;
 }
 
 void TMainForm::CloseChildWindows()
@@ -425,7 +384,10 @@ void TMainForm::ShowDesktopAlert()
 {
   if (!FDesktopAlert) {
     FDesktopAlert = new TqxDesktopAlert(nullptr);
-    connect(FDesktopAlert, &TqxDesktopAlert::MessageClicked, this, [this] { FileNew(true); });
+    connect(FDesktopAlert, &TqxDesktopAlert::MessageClicked, this, [this] {
+      FDesktopAlert->close();
+      FProjects->FileNew();
+    });
     connect(FDesktopAlert, &TqxDesktopAlert::Closed, this, [this] { FVisibleAlerts = qMax(0, FVisibleAlerts - 1); });
   }
   ++FVisibleAlerts;
@@ -508,11 +470,6 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
   return TGTMainWindow::eventFilter(watched, event);
 }
 
-void TMainForm::keyPressEvent(QKeyEvent *event)
-{
-  TGTMainWindow::keyPressEvent(event);
-}
-
 // --- enabling ------------------------------------------------------------------------
 
 void TMainForm::EnableProjectActions(bool enabled)
@@ -521,31 +478,6 @@ void TMainForm::EnableProjectActions(bool enabled)
   UpdateActions();
 }
 
-bool TMainForm::BinaryTransferPossible() const
-{
-  return DateValueToDateTime(FEngine.ZEMOInfo()->GeneratedDate()).date() >= SaveEEWordsSince();
-}
-
-QString TMainForm::FirmwareTooOldText() const
-{
-  return tr("Binary parameter transfer not possible\r\nFirmware too old!\r\nPlease update firmware on ZEMO.\r\n"
-            "Continuing with txt-file format...");
-}
-
-IUserPrompts &TMainForm::Prompts()
-{
-  return FPromptsOverride ? *FPromptsOverride : FContext.Prompts();
-}
-
-// --- file dialogs --------------------------------------------------------------------
-
-TFileDialogService &TMainForm::Dialogs()
-{
-  return FContext.FileDialogs();
-}
-
-// --- project commands -------------------------------------------------------------------
-
 TNewProjectWizard *TMainForm::Wizard()
 {
   if (!FWizard)
@@ -553,252 +485,41 @@ TNewProjectWizard *TMainForm::Wizard()
   return FWizard;
 }
 
-void TMainForm::FileNew(bool fromAlert)
+// --- what the project commands tell the window -------------------------------------
+
+const TNewProjectWizard *TMainForm::AskNewProject()
 {
-  if (fromAlert && FDesktopAlert)
-    FDesktopAlert->close();
-  if (!CloseQuery())
-    return;
   TNewProjectWizard *wizard = Wizard();
   wizard->setFont(font());
   const bool ok = FWizardHook ? FWizardHook(*wizard) : wizard->exec() == QDialog::Accepted;
-  if (!ok)
-    return;
-  // The project is cleared by taking the new controller; name and
-  // description survive that, so they may come first.
-  FProject.SetName(wizard->ProjectName());
-  FProject.SetDescription(wizard->ProjectDescription());
-  FProject.SetZEMO(wizard->ZEMOInfo());
-  FProject.MarkSaved();
+  return ok ? wizard : nullptr;
+}
+
+void TMainForm::ProjectOpened()
+{
   UpdateCaption();
   EnableProjectActions(true);
 }
 
-void TMainForm::FileOpen()
+void TMainForm::ProjectSaved()
 {
-  const QString file = Dialogs().Ask(TFileDialog::ProjectOpen);
-  if (!file.isEmpty())
-    OpenProject(file);
-}
-
-bool TMainForm::OpenProject(const QString &fileName)
-{
-  const bool exists = QFileInfo(fileName).isFile();
-  bool opened = false;
-  if (exists && TProject::IsProjectFile(fileName)) {
-    if (!CloseQuery())
-      return false;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-      opened = FProject.LoadFromFile(fileName);
-    } catch (...) {
-      opened = false;
-    }
-    QApplication::restoreOverrideCursor();
-    if (opened) {
-      Dialogs().SetLastFolder(QFileInfo(fileName).absolutePath());
-      // Loading a project never raises the device check.
-      TZEMOInfo *live = FEngine.ZEMOInfo();
-      FStatus->SetInfoChangesIgnored(true);
-      live->Assign(FProject.ZEMO());
-      FStatus->SetInfoChangesIgnored(false);
-      if (FStatus->Connected())
-        FEngine.DetectNewZEMO();
-      FRecent->Add(fileName);
-      UpdateCaption();
-      EnableProjectActions(true);
-      FProject.MarkSaved();
-    }
-  }
-  if (!opened) {
-    Prompts().Warning(exists ? tr("File is not project file: %1").arg(fileName) : tr("File not available: %1").arg(fileName));
-    FRecent->Remove(fileName);
-  }
-  return opened;
-}
-
-void TMainForm::FileSave()
-{
-  if (FProject.Filename().trimmed().isEmpty() || FProject.IsReadOnly()) {
-    FileSaveAs();
-    return;
-  }
-  bool saved = false;
-  try {
-    saved = FProject.SaveToFile(FProject.Filename());
-  } catch (const std::exception &error) {
-    Prompts().Warning(QString::fromLocal8Bit(error.what()));
-  }
-  if (!saved)
-    return;
-  FRecent->Add(FProject.Filename());
   UpdateCaption();
 }
 
-QString TMainForm::SaveAsProposal() const
+void TMainForm::BringToFront()
 {
-  QString base;
-  if (!FProject.Filename().isEmpty()) {
-    const QFileInfo info(FProject.Filename());
-    base = QDir(info.absolutePath()).filePath(info.completeBaseName());
-  } else if (!FProject.Name().isEmpty()) {
-    base = QDir(FContext.FileDialogs().LastFolder()).filePath(FProject.Name());
-  } else {
-    base = QDir(FContext.FileDialogs().LastFolder()).filePath(QStringLiteral("ZEMO Project"));
-  }
-  const QString ext = QStringLiteral(".qxv");
-  QString proposal = base + ext;
-  for (int n = 1; QFileInfo::exists(proposal); ++n)
-    proposal = base + QLatin1Char(' ') + QString::number(n) + ext;
-  return proposal;
+  raise();
+  activateWindow();
 }
 
-void TMainForm::FileSaveAs()
+void TMainForm::TakingOverController(bool active)
 {
-  const QString file = Dialogs().Ask(TFileDialog::ProjectSave, SaveAsProposal());
-  if (file.isEmpty())
-    return;
-  try {
-    FProject.SaveToFile(file);
-  } catch (const std::exception &error) {
-    Prompts().Warning(QString::fromLocal8Bit(error.what()));
-  }
-  if (!FProject.Filename().isEmpty()) {
-    FRecent->Add(FProject.Filename());
-    UpdateCaption();
-  }
+  FStatus->SetInfoChangesIgnored(active);
 }
 
-void TMainForm::ImportParameterFile()
+bool TMainForm::Connected() const
 {
-  const QString file = Dialogs().Ask(Dialogs().ImportDialog());
-  if (file.isEmpty() || !QFileInfo(file).isFile())
-    return;
-  try {
-    FContext.Parameters().LoadFromFile(file);
-  } catch (const std::exception &) {
-    Prompts().Warning(tr("Not parameter file: %1\r\nReset to default!").arg(file));
-  }
-  Dialogs().SetLastFolder(QFileInfo(file).absolutePath());
-  FTextFileName = file;
-}
-
-QString TMainForm::AskExportFile()
-{
-  QString proposal = FTextFileName;
-  if (!proposal.isEmpty()) {
-    const QFileInfo info(proposal);
-    proposal = QDir(info.absolutePath()).filePath(info.completeBaseName() + QLatin1Char('.') +
-                                                  TFileDialogs::Describe(TFileDialog::ParameterSave).DefaultSuffix);
-  }
-  const QString file = Dialogs().Ask(TFileDialog::ParameterSave, proposal);
-  // The dialog keeps its name after Cancel: the proposal.
-  const QString name = file.isEmpty() ? proposal : file;
-  if (!name.isEmpty()) {
-    Dialogs().SetLastFolder(QFileInfo(name).absolutePath());
-    FTextFileName = name;
-  }
-  return file;
-}
-
-void TMainForm::ExportParameterFile()
-{
-  const QString file = AskExportFile();
-  if (file.isEmpty())
-    return;
-  try {
-    FContext.Parameters().SaveToFile(file);
-  } catch (const std::exception &error) {
-    Prompts().Warning(QString::fromLocal8Bit(error.what()));
-  }
-}
-
-void TMainForm::MakeParamTestFile()
-{
-  const QString file = AskExportFile();
-  if (!file.isEmpty())
-    FContext.Parameters().MakeTestFile(file);
-}
-
-void TMainForm::UploadParameters()
-{
-  const bool binary = BinaryTransferPossible();
-  if (!binary)
-    Prompts().Warning(FirmwareTooOldText());
-  const QString file = Dialogs().Ask(binary ? TFileDialog::UploadOpen : TFileDialog::TextOpen);
-  Dialogs().UploadAsked();
-  if (file.isEmpty() || !QFileInfo(file).isFile())
-    return;
-  if (QFileInfo(file).suffix().toLower() == QLatin1String("txt")) {
-    Dialogs().SetLastFolder(QFileInfo(file).absolutePath());
-    FEngine.SaveParamsText(file);
-  } else {
-    FEngine.TransmitParamBinary(file);
-  }
-}
-
-void TMainForm::DownloadParameters(bool text)
-{
-  if (!text && !BinaryTransferPossible()) {
-    Prompts().Warning(FirmwareTooOldText());
-    text = true;
-  }
-  const TZEMOInfo &info = *FEngine.ZEMOInfo();
-  const QString suffix = text ? QStringLiteral("txt") : QStringLiteral("qxf");
-  const QString proposal = QDir(Dialogs().LastFolder()).filePath(TFileDialogs::ParameterProposal(info, suffix));
-  const QString file = Dialogs().Ask(text ? TFileDialog::TextSave : TFileDialog::TransferSave, proposal);
-  if (file.isEmpty())
-    return;
-  if (text)
-    FEngine.LoadParamsText(file);
-  else
-    FEngine.ReceiveParamBinary(file);
-}
-
-void TMainForm::TransmitPLCProgram()
-{
-  const QString file = Dialogs().Ask(TFileDialog::TransferOpen);
-  if (!file.isEmpty() && QFileInfo(file).isFile())
-    FEngine.TransmitPLCBinary(file);
-}
-
-void TMainForm::ReceivePLCProgram()
-{
-  const QString proposal = QDir(Dialogs().LastFolder()).filePath(TFileDialogs::ProgramProposal(*FEngine.ZEMOInfo()));
-  const QString file = Dialogs().Ask(TFileDialog::TransferSave, proposal);
-  if (!file.isEmpty())
-    FEngine.ReceivePLCBinary(file);
-}
-
-// --- command line ------------------------------------------------------------------------
-
-void TMainForm::HandleCommandLine(const QStringList &args, const QString &workingDir, bool handedOver)
-{
-  const TCommandLineAction action = ParseCommandLine(args, workingDir);
-  switch (action.Kind) {
-  case TCommandLineAction::caOpenProject:
-    if (handedOver) {
-      // OpenProject asks about unsaved changes itself before it replaces
-      // the project.
-      raise();
-      activateWindow();
-    }
-    OpenProject(action.FileName);
-    return;
-  case TCommandLineAction::caFirmwareUpload:
-    // Without the firmware upload wizard the request is only logged; the rule still
-    // ends the handling (no last project is re-opened).
-    if (handedOver && !CloseQuery())
-      return;
-    FEngine.FileLog(QStringLiteral("Firmware upload requested"), action.FileName);
-    return;
-  case TCommandLineAction::caNone:
-    break;
-  }
-  if (handedOver)
-    return;
-  if (FContext.Params().StartLastOpened() && !FRecent->Files().isEmpty() && QFileInfo(FRecent->Files().constFirst()).isFile())
-    OpenProject(FRecent->Files().constFirst());
+  return FStatus->Connected();
 }
 
 // --- edit commands, drops ------------------------------------------------------
@@ -826,7 +547,7 @@ void TMainForm::dropEvent(QDropEvent *event)
   const QList<QUrl> urls = event->mimeData()->urls();
   if (!urls.isEmpty() && urls.constFirst().isLocalFile()) {
     event->acceptProposedAction();
-    OpenProject(urls.constFirst().toLocalFile());
+    FProjects->OpenProject(urls.constFirst().toLocalFile());
   }
 }
 

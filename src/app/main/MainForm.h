@@ -1,43 +1,38 @@
 #pragma once
 // The main window of ZemoVT: an MDI parent with the menu, tool bars and
-// status bar, the display of the link and controller state, the device
-// check, the project commands and the recent-projects list.
+// status bar. It puts together the parts that do the work (commands, child
+// windows, status display, recent projects) and keeps what concerns the
+// window itself: caption, placement, background, the device check with its
+// desktop alert, and the emergency badge.
 
 #include "app/GTForm.h"
 #include "app/main/DesktopAlert.h"
-#include "app/main/FileDialogs.h"
 #include "app/main/MainActions.h"
 #include "app/main/NewProjectWizard.h"
-#include "comm/CommunicationState.h"
+#include "app/main/ProjectCommands.h"
 
-#include <QHash>
 #include <QPixmap>
 #include <QPointer>
-#include <QStringList>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
 
 class QAction;
 class QMdiArea;
-class QMdiSubWindow;
 class QMenu;
-class QToolBar;
-class QToolButton;
-class IUserPrompts;
 class TCommunication;
 class TErrors;
 class TMainContext;
 class TNewProjectWizard;
 class TProject;
 class TRecentFiles;
+class TStatusPresenter;
+class TTransferCommands;
+class TWindowManager;
 class TqxDesktopAlert;
 class TqxStatusBar;
-class TStatusPresenter;
-class TWindowManager;
 
-class TMainForm : public TGTMainWindow {
+class TMainForm : public TGTMainWindow, private IProjectView {
   Q_OBJECT
 public:
   // Asked instead of running the wizard modally (tests): true for OK.
@@ -48,55 +43,30 @@ public:
 
   static QString MainTitle() { return QStringLiteral("QUOR ZEMO VT"); }
 
-  // --- state display ------------------------------------------------------------
-  void UpdateCaption();
-  TStatusPresenter &StatusPresenter() { return *FStatus; }
-  void PaintBackground(bool force);
-  bool ParametersValid() const { return FParametersValid; }
-  TqxStatusBar *Status() const { return FStatusBar; }
-  TqxDesktopAlert *DesktopAlert() const { return FDesktopAlert; }
-  TErrors *EmergencyBadge() const { return FErrors; }
-  void UpdateEmergencyBadge();
-
-  // --- commands ---------------------------------------------------------------------
   QAction *Action(TMainAction id) const { return FActions->Action(id); }
+  TProjectCommands &Projects() { return *FProjects; }
+  TTransferCommands &Transfers() { return *FTransfers; }
+  TWindowManager &Windows() { return *FWindows; }
+  TRecentFiles &Recent() { return *FRecent; }
+  TStatusPresenter &StatusPresenter() { return *FStatus; }
+
   // A project was made or opened: the project commands become usable.
   void EnableProjectActions(bool enabled);
   // Applies the commands' enabled rules to the present state.
   void UpdateActions();
+  void UpdateCaption();
+  void PaintBackground(bool force);
+  void UpdateEmergencyBadge();
+  // The values shown are the controller's (or the offline defaults).
+  bool ParametersValid() const { return FParametersValid; }
 
-  bool OpenProject(const QString &fileName);
-  // True when the project may be replaced or the program may end.
-  bool CloseQuery();
-  void CloseChildWindows();
-  void FileNew(bool fromAlert = false);
-  void FileOpen();
-  void FileSave();
-  void FileSaveAs();
-  void ImportParameterFile();
-  void ExportParameterFile();
-  void MakeParamTestFile();
-  // The online transfers: parameters PC -> controller, controller -> PC
-  // (text: always as text; otherwise binary where the firmware takes it),
-  // and the PLC program both ways.
-  void UploadParameters();
-  void DownloadParameters(bool text);
-  void TransmitPLCProgram();
-  void ReceivePLCProgram();
-  // The name Save as proposes.
-  QString SaveAsProposal() const;
-
-  // At start (handedOver false) and from a second start (true).
-  void HandleCommandLine(const QStringList &args, const QString &workingDir, bool handedOver);
-
-  TRecentFiles &Recent() { return *FRecent; }
+  TqxStatusBar *Status() const { return FStatusBar; }
+  TqxDesktopAlert *DesktopAlert() const { return FDesktopAlert; }
+  TErrors *EmergencyBadge() const { return FErrors; }
   QMenu *RecentMenu() const { return FRecentMenu; }
   QMenu *WindowMenu() const { return FWindowMenu; }
-  TWindowManager &Windows() { return *FWindows; }
   QMdiArea *MdiArea() const { return FMdi; }
   TNewProjectWizard *Wizard();
-
-  void SetPrompts(IUserPrompts *prompts) { FPromptsOverride = prompts; }
   void SetWizardHook(TWizardHook hook) { FWizardHook = std::move(hook); }
 
   void LanguageChange() override;
@@ -106,7 +76,6 @@ protected:
   void closeEvent(QCloseEvent *event) override;
   void moveEvent(QMoveEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
-  void keyPressEvent(QKeyEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
   void dragEnterEvent(QDragEnterEvent *event) override;
   void dropEvent(QDropEvent *event) override;
@@ -114,23 +83,22 @@ protected:
 private:
   class TBadgeLink;
 
+  // IProjectView
+  const TNewProjectWizard *AskNewProject() override;
+  void ProjectOpened() override;
+  void ProjectSaved() override;
+  void CloseChildWindows() override;
+  void BringToFront() override;
+  void TakingOverController(bool active) override;
+  bool Connected() const override;
+
   void ConnectActions();
   void ShowAbout();
+  bool DeveloperAccount() const;
+  void FirstShow();
   // Place, size and maximised state from the settings, and back at close.
   void RestorePlacement();
   void StorePlacement();
-  void FirstShow();
-  bool DeveloperAccount() const;
-  IUserPrompts &Prompts();
-  // Firmware from the day the framed EEPROM save came takes binary transfers.
-  bool BinaryTransferPossible() const;
-  QString FirmwareTooOldText() const;
-  TFileDialogService &Dialogs();
-  // Export and the test file: the dialog proposes the last parameter file
-  // with the export extension; afterwards, also after Cancel, the last-used
-  // folder is the folder of the dialog's name.
-  QString AskExportFile();
-
   // Status display, commands and values after a change of the link.
   void ShowLinkState();
   // Commands and values follow the link: values are unknown while the
@@ -145,7 +113,6 @@ private:
   TMainContext &FContext;
   TCommunication &FEngine;
   TProject &FProject;
-  IUserPrompts *FPromptsOverride = nullptr;
   TWizardHook FWizardHook;
 
   QMdiArea *FMdi;
@@ -154,15 +121,15 @@ private:
   QMenu *FRecentMenu = nullptr;
   QMenu *FWindowMenu = nullptr;
   TWindowManager *FWindows = nullptr;
+  TRecentFiles *FRecent = nullptr;
+  std::unique_ptr<TProjectCommands> FProjects;
+  std::unique_ptr<TTransferCommands> FTransfers;
   std::unique_ptr<TStatusPresenter> FStatus;
   QPointer<TNewProjectWizard> FWizard;
   QPointer<TqxDesktopAlert> FDesktopAlert;
   QPointer<TErrors> FErrors;
   std::unique_ptr<TBadgeLink> FBadgeLink;
 
-  TRecentFiles *FRecent = nullptr;
-  // The parameter file last imported or exported: the export's proposal.
-  QString FTextFileName;
   QPixmap FBackground;
   QPixmap FLogo;
 
