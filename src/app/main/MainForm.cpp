@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "app/PortListDialog.h"
 #include "app/Splash.h"
+#include "app/main/EmergencyBadge.h"
 #include "app/main/MainMenus.h"
 #include "app/main/MainContext.h"
 #include "app/main/RecentFiles.h"
@@ -10,6 +11,7 @@
 #include "app/main/StatusPresenter.h"
 #include "app/main/TransferCommands.h"
 #include "app/main/UserName.h"
+#include "app/main/Wallpaper.h"
 #include "app/main/WindowManager.h"
 #include "comm/Communication.h"
 #include "model/Parameters.h"
@@ -26,7 +28,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMimeData>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QStyle>
@@ -68,22 +69,6 @@ constexpr int ShowNormal = 1;
 constexpr int ShowMaximized = 3;
 
 } // namespace
-
-// The parameter set shows and hides the badge whenever digital inputs
-// arrive; the window decides where and whether it can be seen.
-class TMainForm::TBadgeLink : public IEmergencyBadge {
-public:
-  explicit TBadgeLink(TMainForm &form)
-    : FForm(form)
-  {
-  }
-  bool IsShown() const override { return FForm.FErrors && FForm.FErrors->isVisible(); }
-  void Show() override { FForm.UpdateEmergencyBadge(); }
-  void Hide() override { FForm.UpdateEmergencyBadge(); }
-
-private:
-  TMainForm &FForm;
-};
 
 TMainForm::TMainForm(TMainContext &context, QWidget *parent)
   : TGTMainWindow(parent)
@@ -133,12 +118,10 @@ TMainForm::TMainForm(TMainContext &context, QWidget *parent)
   connect(&FEngine, &TCommunication::StateChanged, this, &TMainForm::FollowLinkState);
   FProject.SetOnSavedChanged([this](bool) { UpdateActions(); });
 
-  FBackground = FContext.App().Picture(QStringLiteral("quor bg.png"));
-  FLogo = FContext.App().Picture(QStringLiteral("quorlogo.png"));
+  FWallpaper = std::make_unique<TWallpaper>(*FMdi, FContext.App().Picture(QStringLiteral("quor bg.png")),
+                                            FContext.App().Picture(QStringLiteral("quorlogo.png")));
   FStatusBar->LayoutPanels();
-
-  FBadgeLink = std::make_unique<TBadgeLink>(*this);
-  FContext.Parameters().SetEmergencyBadge(FBadgeLink.get());
+  FBadge = std::make_unique<TEmergencyBadge>(*this, *FMdi, FContext.Parameters());
 
   RestorePlacement();
   TranslateForm();
@@ -153,11 +136,9 @@ TMainForm::~TMainForm()
   disconnect(&FEngine, nullptr, this, nullptr);
   disconnect(FEngine.ZEMOInfo(), nullptr, this, nullptr);
   FProject.SetOnSavedChanged(nullptr);
-  FContext.Parameters().SetEmergencyBadge(nullptr);
+  FBadge.reset();
   if (FDesktopAlert)
     delete FDesktopAlert;
-  if (FErrors)
-    delete FErrors;
   delete FWizard;
 }
 
@@ -296,8 +277,7 @@ void TMainForm::closeEvent(QCloseEvent *event)
     FDesktopAlert->close();
   FClosing = true;
   FStatus->Stop();
-  if (FErrors)
-    FErrors->hide();
+  FBadge->Withdraw();
   StorePlacement();
   FContext.Shutdown();
   event->accept();
@@ -399,68 +379,30 @@ void TMainForm::ShowDesktopAlert()
 
 void TMainForm::UpdateEmergencyBadge()
 {
-  if (!FErrors)
-    FErrors = new TErrors(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(24, 24), this);
-  const TDigitalInput *input = FContext.Parameters().EmergencyInput();
-  const bool on = input && input->Value();
-  if (on && isVisible()) {
-    FErrors->show();
-    PositionBadge();
-  } else {
-    FErrors->hide();
-  }
+  FBadge->Update();
 }
 
-void TMainForm::PositionBadge()
+TErrors *TMainForm::EmergencyBadge() const
 {
-  if (!FErrors || !FErrors->isVisible())
-    return;
-  const QRect area(FMdi->mapToGlobal(QPoint(0, 0)), FMdi->size());
-  FErrors->PlaceAt(area, frameGeometry().top());
+  return FBadge->Widget();
 }
 
 void TMainForm::PaintBackground(bool force)
 {
-  const bool wallpaper = FContext.Params().Wallpaper();
-  if (!force && FWallpaperComposed && wallpaper == FWallpaper)
-    return;
-  if (FClosing)
-    return;
-  FWallpaper = wallpaper;
-  FWallpaperComposed = true;
-  if (!wallpaper) {
-    FMdi->setBackground(palette().brush(QPalette::Dark));
-    return;
-  }
-  if (FBackground.isNull() || FBackground.width() == 0)
-    return;
-  const QSize area = FMdi->viewport()->size();
-  const int w = qMax(1, area.width());
-  const int h = qMax(1, area.height());
-  QPixmap picture = FBackground.scaledToWidth(w, Qt::SmoothTransformation);
-  if (picture.height() < h - FLogo.height())
-    picture = FBackground.scaledToHeight(qMax(1, h - FLogo.height()), Qt::SmoothTransformation);
-  QPixmap composed(w, h);
-  composed.fill(palette().color(QPalette::Dark));
-  QPainter painter(&composed);
-  painter.drawPixmap(0, 0, picture);
-  if (!FLogo.isNull())
-    painter.drawPixmap(w - FLogo.width(), h - FLogo.height(), FLogo);
-  painter.end();
-  FMdi->setBackground(QBrush(composed));
-  PositionBadge();
+  if (!FClosing && FWallpaper->Paint(FContext.Params().Wallpaper(), force))
+    FBadge->Position();
 }
 
 void TMainForm::moveEvent(QMoveEvent *event)
 {
   TGTMainWindow::moveEvent(event);
-  PositionBadge();
+  FBadge->Position();
 }
 
 void TMainForm::resizeEvent(QResizeEvent *event)
 {
   TGTMainWindow::resizeEvent(event);
-  PositionBadge();
+  FBadge->Position();
 }
 
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)

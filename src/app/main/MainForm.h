@@ -11,7 +11,6 @@
 #include "app/main/NewProjectWizard.h"
 #include "app/main/ProjectCommands.h"
 
-#include <QPixmap>
 #include <QPointer>
 
 #include <functional>
@@ -21,6 +20,7 @@ class QAction;
 class QMdiArea;
 class QMenu;
 class TCommunication;
+class TEmergencyBadge;
 class TErrors;
 class TMainContext;
 class TNewProjectWizard;
@@ -28,6 +28,7 @@ class TProject;
 class TRecentFiles;
 class TStatusPresenter;
 class TTransferCommands;
+class TWallpaper;
 class TWindowManager;
 class TqxDesktopAlert;
 class TqxStatusBar;
@@ -62,7 +63,7 @@ public:
 
   TqxStatusBar *Status() const { return FStatusBar; }
   TqxDesktopAlert *DesktopAlert() const { return FDesktopAlert; }
-  TErrors *EmergencyBadge() const { return FErrors; }
+  TErrors *EmergencyBadge() const;
   QMenu *RecentMenu() const { return FRecentMenu; }
   QMenu *WindowMenu() const { return FWindowMenu; }
   QMdiArea *MdiArea() const { return FMdi; }
@@ -81,8 +82,6 @@ protected:
   void dropEvent(QDropEvent *event) override;
 
 private:
-  class TBadgeLink;
-
   // IProjectView
   const TNewProjectWizard *AskNewProject() override;
   void ProjectOpened() override;
@@ -107,7 +106,6 @@ private:
   // A controller other than the project's raises the desktop alert.
   void DeviceCheck();
   void ShowDesktopAlert();
-  void PositionBadge();
   void EditCommand(int which);
 
   TMainContext &FContext;
@@ -127,14 +125,9 @@ private:
   std::unique_ptr<TStatusPresenter> FStatus;
   QPointer<TNewProjectWizard> FWizard;
   QPointer<TqxDesktopAlert> FDesktopAlert;
-  QPointer<TErrors> FErrors;
-  std::unique_ptr<TBadgeLink> FBadgeLink;
+  std::unique_ptr<TEmergencyBadge> FBadge;
+  std::unique_ptr<TWallpaper> FWallpaper;
 
-  QPixmap FBackground;
-  QPixmap FLogo;
-
-  bool FWallpaper = false;
-  bool FWallpaperComposed = false;
   bool FShown = false;
   bool FDeviceChangedBeforeShown = false;
   bool FClosing = false;
