@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "app/PortListDialog.h"
 #include "app/Splash.h"
+#include "app/main/DeviceCheck.h"
 #include "app/main/EmergencyBadge.h"
 #include "app/main/MainMenus.h"
 #include "app/main/MainContext.h"
@@ -114,7 +115,10 @@ TMainForm::TMainForm(TMainContext &context, QWidget *parent)
   FWindows->SetFont(font());
 
   FStatus = std::make_unique<TStatusPresenter>(FEngine, *FStatusBar, menus.Connected);
-  connect(FStatus.get(), &TStatusPresenter::ControllerInfoChanged, this, &TMainForm::DeviceCheck);
+  FDeviceCheck = std::make_unique<TDeviceCheck>(
+    FEngine, FProject, FContext.Params(),
+    TDeviceCheck::THooks{[this] { return FWizard && FWizard->isVisible(); }, [this] { FProjects->FileNew(); }});
+  connect(FStatus.get(), &TStatusPresenter::ControllerInfoChanged, FDeviceCheck.get(), &TDeviceCheck::Check);
   connect(&FEngine, &TCommunication::StateChanged, this, &TMainForm::FollowLinkState);
   FProject.SetOnSavedChanged([this](bool) { UpdateActions(); });
 
@@ -137,8 +141,7 @@ TMainForm::~TMainForm()
   disconnect(FEngine.ZEMOInfo(), nullptr, this, nullptr);
   FProject.SetOnSavedChanged(nullptr);
   FBadge.reset();
-  if (FDesktopAlert)
-    delete FDesktopAlert;
+  FDeviceCheck.reset();
   delete FWizard;
 }
 
@@ -226,6 +229,7 @@ void TMainForm::FirstShow()
   const QStringList args = QCoreApplication::arguments().mid(1);
   FProjects->HandleCommandLine(FContext.IsDemo() ? QStringList() : args, QDir::currentPath(), false);
   FShown = true;
+  const bool changedBeforeShown = FDeviceCheck->WindowShown();
   // A port that is not there stays closed without a word: the user may
   // plug the adapter in and switch work-offline off, or choose another port.
   if (FContext.IsDemo() || PortAvailable(FEngine.ComName(), SystemPorts()))
@@ -233,10 +237,8 @@ void TMainForm::FirstShow()
   UpdateActions();
   ShowLinkState();
   UpdateEmergencyBadge();
-  if (FDeviceChangedBeforeShown) {
-    FDeviceChangedBeforeShown = false;
+  if (changedBeforeShown)
     FStatus->InfoChanged();
-  }
   FStatus->StartHints();
   PaintBackground(true);
 }
@@ -273,8 +275,7 @@ void TMainForm::closeEvent(QCloseEvent *event)
     event->ignore();
     return;
   }
-  if (FDesktopAlert && FDesktopAlert->isVisible())
-    FDesktopAlert->close();
+  FDeviceCheck->Stop();
   FClosing = true;
   FStatus->Stop();
   FBadge->Withdraw();
@@ -343,43 +344,14 @@ void TMainForm::FollowLinkState()
   }
 }
 
-void TMainForm::DeviceCheck()
-{
-  if (FVisibleAlerts > 0 || FClosing || (FWizard && FWizard->isVisible()))
-    return;
-  if (!FShown) {
-    FDeviceChangedBeforeShown = true;
-    return;
-  }
-  const TZEMOInfo &live = *FEngine.ZEMOInfo();
-  // Nothing known yet about the attached controller: nothing to compare.
-  if (live.SeriesCode() == bdUnknown)
-    return;
-  if (FProject.ZEMO().Series() == live.Series() && FProject.ZEMO().Extensions() == live.Extensions())
-    return;
-  ShowDesktopAlert();
-}
-
-void TMainForm::ShowDesktopAlert()
-{
-  if (!FDesktopAlert) {
-    FDesktopAlert = new TqxDesktopAlert(nullptr);
-    connect(FDesktopAlert, &TqxDesktopAlert::MessageClicked, this, [this] {
-      FDesktopAlert->close();
-      FProjects->FileNew();
-    });
-    connect(FDesktopAlert, &TqxDesktopAlert::Closed, this, [this] { FVisibleAlerts = qMax(0, FVisibleAlerts - 1); });
-  }
-  ++FVisibleAlerts;
-  FDesktopAlert->Execute(tr("A different ZEMO was detected."),
-                         tr("The extension does not match to the current projectfile, you should start the new "
-                            "project wizard now (e.g. by clicking this text)."),
-                         FContext.Params().Duration() * 1000);
-}
-
 void TMainForm::UpdateEmergencyBadge()
 {
   FBadge->Update();
+}
+
+TqxDesktopAlert *TMainForm::DesktopAlert() const
+{
+  return FDeviceCheck->Alert();
 }
 
 TErrors *TMainForm::EmergencyBadge() const

@@ -6,7 +6,6 @@
 // desktop alert, and the emergency badge.
 
 #include "app/GTForm.h"
-#include "app/main/DesktopAlert.h"
 #include "app/main/MainActions.h"
 #include "app/main/NewProjectWizard.h"
 #include "app/main/ProjectCommands.h"
@@ -20,6 +19,7 @@ class QAction;
 class QMdiArea;
 class QMenu;
 class TCommunication;
+class TDeviceCheck;
 class TEmergencyBadge;
 class TErrors;
 class TMainContext;
@@ -62,7 +62,7 @@ public:
   bool ParametersValid() const { return FParametersValid; }
 
   TqxStatusBar *Status() const { return FStatusBar; }
-  TqxDesktopAlert *DesktopAlert() const { return FDesktopAlert; }
+  TqxDesktopAlert *DesktopAlert() const;
   TErrors *EmergencyBadge() const;
   QMenu *RecentMenu() const { return FRecentMenu; }
   QMenu *WindowMenu() const { return FWindowMenu; }
@@ -103,9 +103,6 @@ private:
   // Commands and values follow the link: values are unknown while the
   // controller cannot deliver them.
   void FollowLinkState();
-  // A controller other than the project's raises the desktop alert.
-  void DeviceCheck();
-  void ShowDesktopAlert();
   void EditCommand(int which);
 
   TMainContext &FContext;
@@ -124,15 +121,13 @@ private:
   std::unique_ptr<TTransferCommands> FTransfers;
   std::unique_ptr<TStatusPresenter> FStatus;
   QPointer<TNewProjectWizard> FWizard;
-  QPointer<TqxDesktopAlert> FDesktopAlert;
+  std::unique_ptr<TDeviceCheck> FDeviceCheck;
   std::unique_ptr<TEmergencyBadge> FBadge;
   std::unique_ptr<TWallpaper> FWallpaper;
 
   bool FShown = false;
-  bool FDeviceChangedBeforeShown = false;
   bool FClosing = false;
   bool FParametersValid = false;
   bool FProjectOpen = false;
   bool FDeveloper = false;
-  int FVisibleAlerts = 0;
 };
