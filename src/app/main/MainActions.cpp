@@ -19,7 +19,7 @@ enum class TRule {
 
 constexpr QStyle::StandardPixmap NoIcon = QStyle::SP_CustomBase;
 
-struct TActionSpec {
+struct TActionRow {
   TMainAction Id;
   const char *Name;
   const char *Caption;
@@ -41,7 +41,7 @@ using A = TMainAction;
 using S = QStyle;
 
 // In the order of the enumeration.
-const TActionSpec Specs[] = {
+const TActionRow Rows[] = {
   {A::FileNew, "AcFileNew", QT_TR_NOOP("&New"), Ctrl(Qt::Key_N), QT_TR_NOOP("Make new project"), S::SP_FileIcon, TRule::Always, false, false},
   {A::FileOpen, "AcFileOpen", QT_TR_NOOP("&Open"), Ctrl(Qt::Key_O), QT_TR_NOOP("Open project"), S::SP_DialogOpenButton, TRule::Always, false, false},
   {A::FileSave, "AcFileSave", QT_TR_NOOP("&Save"), Ctrl(Qt::Key_S), QT_TR_NOOP("Save project"), S::SP_DialogSaveButton, TRule::Unsaved, false, false},
@@ -90,7 +90,7 @@ const TActionSpec Specs[] = {
   {A::TerminalTransmitBin, "AcTerminalTransmitBin", QT_TR_NOOP("PLC-Binary PC -> ZEMO"), None, nullptr, NoIcon, TRule::Online, false, false},
   {A::TerminalReceiveBin, "AcTerminalReceiveBin", QT_TR_NOOP("PLC-Binary ZEMO -> PC"), None, nullptr, NoIcon, TRule::Online, false, false},
 };
-static_assert(std::size(Specs) == MainActionCount, "one table row per command");
+static_assert(std::size(Rows) == MainActionCount, "one table row per command");
 
 bool Enabled(TRule rule, const TMainActionState &state)
 {
@@ -110,18 +110,18 @@ bool Enabled(TRule rule, const TMainActionState &state)
 TMainActions::TMainActions(QWidget *window)
 {
   QStyle *style = window->style();
-  for (const TActionSpec &spec : Specs) {
-    Q_ASSERT(&spec - Specs == int(spec.Id));
-    auto *action = new QAction(QString::fromLatin1(spec.Caption), window);
-    action->setObjectName(QLatin1String(spec.Name));
-    if (spec.Shortcut != None)
-      action->setShortcut(QKeySequence(spec.Shortcut));
-    const QString hint = spec.Hint ? QString::fromLatin1(spec.Hint) : QString::fromLatin1(spec.Caption).remove(QLatin1Char('&'));
+  for (const TActionRow &row : Rows) {
+    Q_ASSERT(&row - Rows == int(row.Id));
+    auto *action = new QAction(QString::fromLatin1(row.Caption), window);
+    action->setObjectName(QLatin1String(row.Name));
+    if (row.Shortcut != None)
+      action->setShortcut(QKeySequence(row.Shortcut));
+    const QString hint = row.Hint ? QString::fromLatin1(row.Hint) : QString::fromLatin1(row.Caption).remove(QLatin1Char('&'));
     action->setStatusTip(hint);
     action->setToolTip(hint);
-    if (spec.Icon != NoIcon)
-      action->setIcon(style->standardIcon(spec.Icon));
-    FActions[std::size_t(spec.Id)] = action;
+    if (row.Icon != NoIcon)
+      action->setIcon(style->standardIcon(row.Icon));
+    FActions[std::size_t(row.Id)] = action;
   }
   Action(TMainAction::WorkOffline)->setCheckable(true);
 }
@@ -133,10 +133,10 @@ QList<QAction *> TMainActions::All() const
 
 void TMainActions::UpdateEnabled(const TMainActionState &state)
 {
-  for (const TActionSpec &spec : Specs) {
-    QAction *action = Action(spec.Id);
-    action->setEnabled(!spec.Unavailable && Enabled(spec.Rule, state));
-    if (spec.DeveloperOnly)
+  for (const TActionRow &row : Rows) {
+    QAction *action = Action(row.Id);
+    action->setEnabled(!row.Unavailable && Enabled(row.Rule, state));
+    if (row.DeveloperOnly)
       action->setVisible(state.Developer);
   }
   QAction *offline = Action(TMainAction::WorkOffline);
