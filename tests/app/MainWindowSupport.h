@@ -4,8 +4,10 @@
 // data folders of its own and scripted answers instead of message boxes.
 
 #include "app/AppContext.h"
+#include "app/main/FileDialogs.h"
 #include "app/main/MainContext.h"
 #include "app/main/MainForm.h"
+#include "app/main/RecentFiles.h"
 #include "comm/Communication.h"
 #include "platform/UserPrompts.h"
 
@@ -66,10 +68,9 @@ protected:
     options.Prompts = &Answers;
     Objects = std::make_unique<TMainContext>(*App, options);
     Form = std::make_unique<TMainForm>(*Objects);
-    Form->SetPrompts(&Answers);
-    Form->SetLastFolder(Dir.filePath(QStringLiteral("docs")));
-    QDir().mkpath(Form->LastFolder());
-    Form->SetFileDialogHook([this](const TFileDialogRequest &request) {
+    FileDialogs().SetLastFolder(Dir.filePath(QStringLiteral("docs")));
+    QDir().mkpath(LastFolder());
+    FileDialogs().SetHook([this](const TFileDialogRequest &request) {
       Requests << request;
       Dialogs << request.Dialog;
       Proposals << request.Proposal;
@@ -80,6 +81,8 @@ protected:
   }
 
   TCommunication &Engine() { return Objects->Communication(); }
+  TFileDialogService &FileDialogs() { return Objects->FileDialogs(); }
+  QString LastFolder() { return FileDialogs().LastFolder(); }
 
   bool WaitConnected()
   {
@@ -91,8 +94,7 @@ protected:
   void TearDown() override
   {
     if (Form)
-      Form->SetPrompts(&Answers);
-    Form.reset();
+      Form.reset();
     Objects.reset();
     App.reset();
   }

@@ -5,9 +5,12 @@
 #include "app/main/DemoLine.h"
 #include "app/main/DesktopAlert.h"
 #include "app/main/FileDialogs.h"
+#include "app/main/MainActions.h"
 #include "app/main/NewProjectWizard.h"
 #include "app/main/ProjectPropertiesFrame.h"
 #include "app/main/StatusBar.h"
+#include "app/main/StatusPresenter.h"
+#include "app/main/TransferCommands.h"
 #include "catalogue/Configuration.h"
 #include "comm/MemoryPort.h"
 #include "model/DateValue.h"
@@ -71,27 +74,27 @@ TEST_F(MainWindowFixture, StatusBarShowsTheConnectedControllerAndWorkOffline)
   EXPECT_TRUE(bar->PanelText(2).startsWith(QStringLiteral("OS: ")));
   EXPECT_EQ(bar->PanelText(4), QStringLiteral("      DEMO"));
   EXPECT_EQ(bar->PanelText(5), QStringLiteral("      RES1"));
-  EXPECT_TRUE(Form->Connected());
-  EXPECT_TRUE(Form->DeviceReport().contains(QStringLiteral("serial no         : 4711")));
-  EXPECT_TRUE(Form->DeviceReport().endsWith(QStringLiteral("state info        : Connected")));
+  EXPECT_TRUE(Form->StatusPresenter().Connected());
+  EXPECT_TRUE(Form->StatusPresenter().DeviceReport().contains(QStringLiteral("serial no         : 4711")));
+  EXPECT_TRUE(Form->StatusPresenter().DeviceReport().endsWith(QStringLiteral("state info        : Connected")));
   auto *tb = Form->findChild<QToolButton *>(QStringLiteral("TbConnected"));
   ASSERT_NE(tb, nullptr);
   EXPECT_EQ(tb->text(), QStringLiteral("Connected"));
-  EXPECT_TRUE(Form->Action(QStringLiteral("AcTerminalSaveToEE"))->isEnabled());
-  EXPECT_FALSE(Form->Action(QStringLiteral("AcTerminalParamImport"))->isEnabled());
+  EXPECT_TRUE(Form->Action(TMainAction::TerminalSaveToEE)->isEnabled());
+  EXPECT_FALSE(Form->Action(TMainAction::TerminalParamImport)->isEnabled());
 
-  Form->Action(QStringLiteral("AcWorkOffline"))->trigger();
+  Form->Action(TMainAction::WorkOffline)->trigger();
   EXPECT_EQ(bar->PanelText(9), QStringLiteral("DEMO closed"));
   EXPECT_EQ(bar->PanelText(8), QStringLiteral("---"));
   EXPECT_TRUE(bar->PanelText(1).isEmpty());
-  EXPECT_TRUE(Form->DeviceReport().isEmpty());
+  EXPECT_TRUE(Form->StatusPresenter().DeviceReport().isEmpty());
   EXPECT_EQ(tb->text(), QStringLiteral("COM closed"));
-  EXPECT_FALSE(Form->Connected());
+  EXPECT_FALSE(Form->StatusPresenter().Connected());
   EXPECT_TRUE(Form->ParametersValid());
-  EXPECT_FALSE(Form->Action(QStringLiteral("AcTerminalSaveToEE"))->isEnabled());
-  EXPECT_FALSE(Form->Action(QStringLiteral("AcTerminalReset"))->isEnabled());
-  EXPECT_TRUE(Form->Action(QStringLiteral("AcTerminalParamImport"))->isEnabled());
-  EXPECT_TRUE(Form->Action(QStringLiteral("AcTerminalParamExport"))->isEnabled());
+  EXPECT_FALSE(Form->Action(TMainAction::TerminalSaveToEE)->isEnabled());
+  EXPECT_FALSE(Form->Action(TMainAction::TerminalReset)->isEnabled());
+  EXPECT_TRUE(Form->Action(TMainAction::TerminalParamImport)->isEnabled());
+  EXPECT_TRUE(Form->Action(TMainAction::TerminalParamExport)->isEnabled());
 }
 
 TEST_F(MainWindowFixture, LosingTheControllerMarksValuesUnknownOnce)
@@ -124,70 +127,102 @@ TEST_F(MainWindowFixture, StatusBarPanelsKeepTheirWidthsOnResize)
 TEST_F(MainWindowFixture, ProjectActionsFollowTheProjectState)
 {
   Build();
-  const QStringList alwaysOn{"AcFileNew", "AcFileOpen", "AcFileExit", "AcHelpAbout", "AcHelpSendInfo"};
-  for (const QString &name : alwaysOn)
-    EXPECT_TRUE(Form->Action(name)->isEnabled()) << qPrintable(name);
-  for (const char *name : {"AcFileSave", "AcFileSaveAs", "AcEditCopy", "AcWindowCascade"})
-    EXPECT_FALSE(Form->Action(QLatin1String(name))->isEnabled()) << name;
+  using A = TMainAction;
+  for (A id : {A::FileNew, A::FileOpen, A::FileExit, A::HelpAbout, A::HelpSendInfo})
+    EXPECT_TRUE(Form->Action(id)->isEnabled()) << qPrintable(Form->Action(id)->objectName());
+  for (A id : {A::FileSave, A::FileSaveAs, A::EditCopy, A::WindowCascade})
+    EXPECT_FALSE(Form->Action(id)->isEnabled()) << qPrintable(Form->Action(id)->objectName());
   // Commands without a window to open stay off whatever the state.
   Form->EnableProjectActions(true);
-  EXPECT_TRUE(Form->Action(QStringLiteral("AcFileSaveAs"))->isEnabled());
-  EXPECT_TRUE(Form->Action(QStringLiteral("AcEditCopy"))->isEnabled());
-  EXPECT_FALSE(Form->Action(QStringLiteral("AcViewScope"))->isEnabled());
-  EXPECT_FALSE(Form->Action(QStringLiteral("AcPrint"))->isEnabled());
+  EXPECT_TRUE(Form->Action(TMainAction::FileSaveAs)->isEnabled());
+  EXPECT_TRUE(Form->Action(TMainAction::EditCopy)->isEnabled());
+  EXPECT_FALSE(Form->Action(TMainAction::ViewScope)->isEnabled());
+  EXPECT_FALSE(Form->Action(TMainAction::Print)->isEnabled());
   // Save follows the saved flag.
-  EXPECT_FALSE(Form->Action(QStringLiteral("AcFileSave"))->isEnabled());
+  EXPECT_FALSE(Form->Action(TMainAction::FileSave)->isEnabled());
   Objects->Project().MarkChanged();
-  EXPECT_TRUE(Form->Action(QStringLiteral("AcFileSave"))->isEnabled());
+  EXPECT_TRUE(Form->Action(TMainAction::FileSave)->isEnabled());
   Objects->Project().MarkSaved();
-  EXPECT_FALSE(Form->Action(QStringLiteral("AcFileSave"))->isEnabled());
+  EXPECT_FALSE(Form->Action(TMainAction::FileSave)->isEnabled());
+}
+
+TEST(MainActionRules, EachCommandFollowsItsRule)
+{
+  QWidget window;
+  TMainActions actions(&window);
+  using A = TMainAction;
+  const A probes[] = {A::FileNew, A::FileSave, A::FileSaveAs, A::TerminalUpload, A::TerminalParamImport, A::ViewScope, A::MakeParamTestfile};
+  struct TCase {
+    TMainActionState State;
+    QList<bool> Enabled;  // in the order of the probes
+    bool DeveloperShown;
+  };
+  const TCase cases[] = {
+    {{false, true, false, false, false}, {true, false, false, false, false, false, false}, false},
+    // A command hidden from others is disabled with it.
+    {{true, false, false, false, false}, {true, true, true, false, false, false, false}, false},
+    {{true, true, true, false, true}, {true, false, true, true, false, false, true}, true},
+    {{false, true, false, true, false}, {true, false, false, false, true, false, false}, false},
+  };
+  for (const TCase &c : cases) {
+    actions.UpdateEnabled(c.State);
+    QList<bool> enabled;
+    for (A id : probes)
+      enabled << actions.Action(id)->isEnabled();
+    EXPECT_EQ(enabled, c.Enabled);
+    EXPECT_EQ(actions.Action(A::MakeParamTestfile)->isVisible(), c.DeveloperShown);
+    EXPECT_EQ(actions.Action(A::WorkOffline)->isChecked(), c.State.WorkOffline);
+  }
+  // The window finds each command under its own name.
+  for (QAction *action : actions.All())
+    EXPECT_EQ(window.findChild<QAction *>(action->objectName()), action);
 }
 
 TEST_F(MainWindowFixture, NewSaveOpenRoundTripAndCaption)
 {
   Build();
   Form->SetWizardHook([](TNewProjectWizard &wizard) { return ManualWizard(wizard, QStringLiteral("ZEMO4"), QStringLiteral("Line 1!")); });
-  Form->Action(QStringLiteral("AcFileNew"))->trigger();
+  Form->Action(TMainAction::FileNew)->trigger();
   TProject &project = Objects->Project();
   EXPECT_EQ(project.Name(), QStringLiteral("Line_1_"));
   EXPECT_EQ(project.ZEMO().Series(), QStringLiteral("ZEMO4"));
   EXPECT_TRUE(Answers.Warnings.isEmpty()) << qPrintable(Answers.Warnings.join(QLatin1Char('\n')));
   EXPECT_EQ(Form->windowTitle(), QStringLiteral("QUOR ZEMO VT - Line_1_"));
-  EXPECT_TRUE(Form->Action(QStringLiteral("AcFileSaveAs"))->isEnabled());
+  EXPECT_TRUE(Form->Action(TMainAction::FileSaveAs)->isEnabled());
 
   // Save without a file name proposes the title in the last-used folder.
-  const QString file = QDir(Form->LastFolder()).filePath(QStringLiteral("Line_1_.qxv"));
+  const QString file = QDir(LastFolder()).filePath(QStringLiteral("Line_1_.qxv"));
   Chosen << file;
-  Form->Action(QStringLiteral("AcFileSave"))->setEnabled(true);
-  Form->FileSave();
+  Form->Action(TMainAction::FileSave)->setEnabled(true);
+  Form->Projects().FileSave();
   ASSERT_EQ(Proposals.size(), 1);
   EXPECT_EQ(Proposals.first(), file);
   ASSERT_TRUE(QFile::exists(file));
   EXPECT_EQ(Form->windowTitle(), QStringLiteral("QUOR ZEMO VT - Line_1_ - [Line_1_.qxv]"));
-  EXPECT_EQ(Form->RecentFiles(), QStringList{file});
+  EXPECT_EQ(Form->Recent().Files(), QStringList{file});
   EXPECT_TRUE(Form->RecentMenu()->isEnabled());
 
   // Another project, then the saved one opened again.
   Form->SetWizardHook([](TNewProjectWizard &wizard) { return ManualWizard(wizard, QStringLiteral("ZEMO2"), QStringLiteral("Other")); });
-  Form->FileNew();
+  Form->Projects().FileNew();
   EXPECT_EQ(project.ZEMO().Series(), QStringLiteral("ZEMO2"));
   Answers.Warnings.clear();  // the shipped catalogue has no ZEMO2 module
   Chosen << file;
-  Form->Action(QStringLiteral("AcFileOpen"))->trigger();
+  Form->Action(TMainAction::FileOpen)->trigger();
   EXPECT_EQ(project.Name(), QStringLiteral("Line_1_"));
   EXPECT_EQ(project.ZEMO().Series(), QStringLiteral("ZEMO4"));
   EXPECT_TRUE(project.IsSaved());
-  EXPECT_FALSE(Form->Action(QStringLiteral("AcFileSave"))->isEnabled());
+  EXPECT_FALSE(Form->Action(TMainAction::FileSave)->isEnabled());
   EXPECT_TRUE(Answers.Warnings.isEmpty()) << qPrintable(Answers.Warnings.join(QLatin1Char('\n')));
 
   // Read-only file: the caption says so and Save turns into Save as.
   QFile(file).setPermissions(QFileDevice::ReadOwner);
-  ASSERT_TRUE(Form->OpenProject(file));
+  ASSERT_TRUE(Form->Projects().OpenProject(file));
   EXPECT_EQ(Form->windowTitle(), QStringLiteral("QUOR ZEMO VT - Line_1_ - [Line_1_.qxv] (write protected) "));
   Proposals.clear();
-  Form->FileSave();
+  Form->Projects().FileSave();
   ASSERT_EQ(Proposals.size(), 1);
-  EXPECT_EQ(Proposals.first(), QDir(Form->LastFolder()).filePath(QStringLiteral("Line_1_ 1.qxv")));
+  EXPECT_EQ(Proposals.first(), QDir(LastFolder()).filePath(QStringLiteral("Line_1_ 1.qxv")));
   QFile(file).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
@@ -195,13 +230,13 @@ TEST_F(MainWindowFixture, SaveAsProposals)
 {
   Build();
   TProject &project = Objects->Project();
-  const QString folder = Form->LastFolder();
-  EXPECT_EQ(Form->SaveAsProposal(), QDir(folder).filePath(QStringLiteral("ZEMO Project.qxv")));
+  const QString folder = LastFolder();
+  EXPECT_EQ(Form->Projects().SaveAsProposal(), QDir(folder).filePath(QStringLiteral("ZEMO Project.qxv")));
   QFile(QDir(folder).filePath(QStringLiteral("ZEMO Project.qxv"))).open(QIODevice::WriteOnly);
   QFile(QDir(folder).filePath(QStringLiteral("ZEMO Project 1.qxv"))).open(QIODevice::WriteOnly);
-  EXPECT_EQ(Form->SaveAsProposal(), QDir(folder).filePath(QStringLiteral("ZEMO Project 2.qxv")));
+  EXPECT_EQ(Form->Projects().SaveAsProposal(), QDir(folder).filePath(QStringLiteral("ZEMO Project 2.qxv")));
   project.SetName(QStringLiteral("Press"));
-  EXPECT_EQ(Form->SaveAsProposal(), QDir(folder).filePath(QStringLiteral("Press.qxv")));
+  EXPECT_EQ(Form->Projects().SaveAsProposal(), QDir(folder).filePath(QStringLiteral("Press.qxv")));
 }
 
 TEST_F(MainWindowFixture, CloseQueryAnswers)
@@ -217,7 +252,7 @@ TEST_F(MainWindowFixture, CloseQueryAnswers)
   // Yes with the save dialog cancelled keeps the unsaved project.
   Objects->Project().MarkChanged();
   Answers.Queue = {TPromptButton::Yes};
-  EXPECT_FALSE(Form->CloseQuery());
+  EXPECT_FALSE(Form->Projects().CloseQuery());
   for (const TCase &c : cases) {
     Objects->Project().MarkChanged();
     auto *child = Form->MdiArea()->addSubWindow(new QLabel(QStringLiteral("child")));
@@ -225,8 +260,8 @@ TEST_F(MainWindowFixture, CloseQueryAnswers)
     Answers.Queue = {c.Answer};
     Answers.Questions.clear();
     Dialogs.clear();
-    Chosen = {QDir(Form->LastFolder()).filePath(QStringLiteral("query.qxv"))};
-    EXPECT_EQ(Form->CloseQuery(), c.Allowed);
+    Chosen = {QDir(LastFolder()).filePath(QStringLiteral("query.qxv"))};
+    EXPECT_EQ(Form->Projects().CloseQuery(), c.Allowed);
     EXPECT_EQ(Answers.Questions, QStringList{QStringLiteral("Projectfile not saved. Save now?")});
     EXPECT_EQ(!Dialogs.isEmpty(), c.SaveDialog);
     EXPECT_EQ(child->isVisible(), !c.Allowed);
@@ -238,71 +273,87 @@ TEST_F(MainWindowFixture, CloseQueryAnswers)
 TEST_F(MainWindowFixture, RecentListRules)
 {
   Build();
-  const QString a = QDir(Form->LastFolder()).filePath(QStringLiteral("a.qxv"));
-  const QString b = QDir(Form->LastFolder()).filePath(QStringLiteral("b.qxv"));
+  const QString a = QDir(LastFolder()).filePath(QStringLiteral("a.qxv"));
+  const QString b = QDir(LastFolder()).filePath(QStringLiteral("b.qxv"));
   Form->SetWizardHook([](TNewProjectWizard &wizard) { return ManualWizard(wizard, QStringLiteral("ZEMO4"), QStringLiteral("A")); });
-  Form->FileNew();
+  Form->Projects().FileNew();
   for (const QString &file : {a, b}) {
     Chosen << file;
-    Form->FileSaveAs();
+    Form->Projects().FileSaveAs();
   }
-  ASSERT_EQ(Form->RecentFiles(), (QStringList{b, a}));
+  ASSERT_EQ(Form->Recent().Files(), (QStringList{b, a}));
   // Opening a listed file keeps the order; a file that fails disappears alone.
-  ASSERT_TRUE(Form->OpenProject(a));
-  EXPECT_EQ(Form->RecentFiles(), (QStringList{b, a}));
+  ASSERT_TRUE(Form->Projects().OpenProject(a));
+  EXPECT_EQ(Form->Recent().Files(), (QStringList{b, a}));
   QFile::remove(b);
-  EXPECT_FALSE(Form->OpenProject(b));
+  EXPECT_FALSE(Form->Projects().OpenProject(b));
   EXPECT_EQ(Answers.Warnings.last(), QStringLiteral("File not available: ") + b);
-  EXPECT_EQ(Form->RecentFiles(), QStringList{a});
-  const QString junk = QDir(Form->LastFolder()).filePath(QStringLiteral("junk.qxv"));
+  EXPECT_EQ(Form->Recent().Files(), QStringList{a});
+  const QString junk = QDir(LastFolder()).filePath(QStringLiteral("junk.qxv"));
   QFile f(junk);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write("not a project");
   f.close();
-  EXPECT_FALSE(Form->OpenProject(junk));
+  EXPECT_FALSE(Form->Projects().OpenProject(junk));
   EXPECT_EQ(Answers.Warnings.last(), QStringLiteral("File is not project file: ") + junk);
-  EXPECT_EQ(Form->RecentFiles(), QStringList{a});
+  EXPECT_EQ(Form->Recent().Files(), QStringList{a});
 
   // The list survives the window; missing files are dropped at creation.
   Form.reset();
   Objects.reset();
   Build(false);
-  EXPECT_EQ(Form->RecentFiles(), QStringList{a});
+  EXPECT_EQ(Form->Recent().Files(), QStringList{a});
   QFile::remove(a);
   Form.reset();
   Objects.reset();
   Build(false);
-  EXPECT_TRUE(Form->RecentFiles().isEmpty());
+  EXPECT_TRUE(Form->Recent().Files().isEmpty());
   EXPECT_FALSE(Form->RecentMenu()->isEnabled());
+}
+
+TEST_F(MainWindowFixture, RecentListKeepsTheCapacityAndTheOrder)
+{
+  App->Params().SetRecentFileCapacity(2);
+  QMenu menu;
+  QStringList opened;
+  TRecentFiles recent(App->Params(), &menu, [&opened](const QString &file) { opened << file; });
+  for (const char *file : {"a", "b", "c", "b"})
+    recent.Add(QLatin1String(file));
+  EXPECT_EQ(recent.Files(), (QStringList{"c", "b"}));
+  EXPECT_EQ(App->Params().RecentFiles(), (QStringList{"c", "b"}));
+  ASSERT_EQ(menu.actions().size(), 2);
+  EXPECT_EQ(menu.actions().at(1)->text(), QStringLiteral("&2 b"));
+  menu.actions().at(1)->trigger();
+  EXPECT_EQ(opened, QStringList{"b"});
 }
 
 TEST_F(MainWindowFixture, CommandLineRules)
 {
   Build();
-  const QString project = QDir(Form->LastFolder()).filePath(QStringLiteral("cmd.qxv"));
+  const QString project = QDir(LastFolder()).filePath(QStringLiteral("cmd.qxv"));
   Form->SetWizardHook([](TNewProjectWizard &wizard) { return ManualWizard(wizard, QStringLiteral("ZEMO4"), QStringLiteral("Cmd")); });
-  Form->FileNew();
+  Form->Projects().FileNew();
   Chosen << project;
-  Form->FileSaveAs();
-  const QString upper = QDir(Form->LastFolder()).filePath(QStringLiteral("PROG.BSL"));
+  Form->Projects().FileSaveAs();
+  const QString upper = QDir(LastFolder()).filePath(QStringLiteral("PROG.BSL"));
   QFile(upper).open(QIODevice::WriteOnly);
 
   // An upper-case firmware name matches no rule: the last project is re-opened.
   App->Params().SetStartLastOpened(true);
   Objects->Project().SetName(QStringLiteral("changed"));
   Objects->Project().MarkSaved();
-  Form->HandleCommandLine({QStringLiteral("-bsl"), upper}, QString(), false);
+  Form->Projects().HandleCommandLine({QStringLiteral("-bsl"), upper}, QString(), false);
   EXPECT_EQ(Objects->Project().Name(), QStringLiteral("Cmd"));
 
   // A handed-over project asks about unsaved changes first; Cancel keeps all.
   Objects->Project().SetName(QStringLiteral("unsaved"));
   Objects->Project().MarkChanged();
   Answers.Queue = {TPromptButton::Cancel};
-  Form->HandleCommandLine({project}, QString(), true);
+  Form->Projects().HandleCommandLine({project}, QString(), true);
   EXPECT_EQ(Answers.Questions.size(), 1);
   EXPECT_EQ(Objects->Project().Name(), QStringLiteral("unsaved"));
   Answers.Queue = {TPromptButton::No};
-  Form->HandleCommandLine({project}, QString(), true);
+  Form->Projects().HandleCommandLine({project}, QString(), true);
   EXPECT_EQ(Objects->Project().Name(), QStringLiteral("Cmd"));
 }
 
@@ -324,7 +375,7 @@ TEST_F(MainWindowFixture, DeviceCheckRaisesTheAlertForAnotherController)
   // The project's own controller raises nothing; nor does any change while
   // the wizard is up.
   Form->SetWizardHook([](TNewProjectWizard &wizard) { return ManualWizard(wizard, QStringLiteral("ZEMO2"), QStringLiteral("X")); });
-  Form->FileNew();
+  Form->Projects().FileNew();
   live.SetSeries(QStringLiteral("ZEMO2"));
   EXPECT_FALSE(Form->DesktopAlert()->isVisible());
   Form->Wizard()->show();
@@ -528,7 +579,7 @@ TEST_F(MainWindowFixture, TransferDialogsOfferWhatTheCommandTakes)
   TZEMOInfo &info = *Engine().ZEMOInfo();
   info.PLCInfo()->SetProject(QStringLiteral("Press"));
   info.PLCInfo()->SetResource(QStringLiteral("R2"));
-  const QString folder = Form->LastFolder();
+  const QString folder = LastFolder();
   const QString qxf = QStringLiteral("QUOR ZEMO Transfer File (*.qxf)");
   const QString bin = QStringLiteral("Binary File (*.bin)");
   const QString txt = QStringLiteral("Textfile (*.txt)");
@@ -547,16 +598,16 @@ TEST_F(MainWindowFixture, TransferDialogsOfferWhatTheCommandTakes)
   };
   // In this order: an upload leaves the import dialog offering text files only.
   const TCase cases[] = {
-    {"text download", binaryFirmware, [this] { Form->DownloadParameters(true); }, {txt}, "txt", true, "parameter-Press-R2.txt", false},
-    {"binary download", binaryFirmware, [this] { Form->DownloadParameters(false); }, {qxf, bin}, "qxf", true, "parameter-Press-R2.qxf", false},
-    {"binary download, old firmware", oldFirmware, [this] { Form->DownloadParameters(false); }, {txt}, "txt", true, "parameter-Press-R2.txt", true},
-    {"PLC program receive", binaryFirmware, [this] { Form->ReceivePLCProgram(); }, {qxf, bin}, "qxf", true, "Press-R2.qxf", false},
-    {"PLC program transmit", binaryFirmware, [this] { Form->TransmitPLCProgram(); }, {qxf, bin, all}, "qxf", false, "", false},
-    {"import", binaryFirmware, [this] { Form->ImportParameterFile(); }, {qxf, txt}, "qxf", false, "", false},
-    {"export", binaryFirmware, [this] { Form->ExportParameterFile(); }, {qxf, txt}, "qxf", true, "", false},
-    {"upload", binaryFirmware, [this] { Form->UploadParameters(); }, {qxf, bin, txt, all}, "qxf", false, "", false},
-    {"import after an upload", binaryFirmware, [this] { Form->ImportParameterFile(); }, {txt}, "txt", false, "", false},
-    {"upload, old firmware", oldFirmware, [this] { Form->UploadParameters(); }, {txt}, "txt", false, "", true},
+    {"text download", binaryFirmware, [this] { Form->Transfers().DownloadParameters(true); }, {txt}, "txt", true, "parameter-Press-R2.txt", false},
+    {"binary download", binaryFirmware, [this] { Form->Transfers().DownloadParameters(false); }, {qxf, bin}, "qxf", true, "parameter-Press-R2.qxf", false},
+    {"binary download, old firmware", oldFirmware, [this] { Form->Transfers().DownloadParameters(false); }, {txt}, "txt", true, "parameter-Press-R2.txt", true},
+    {"PLC program receive", binaryFirmware, [this] { Form->Transfers().ReceivePLCProgram(); }, {qxf, bin}, "qxf", true, "Press-R2.qxf", false},
+    {"PLC program transmit", binaryFirmware, [this] { Form->Transfers().TransmitPLCProgram(); }, {qxf, bin, all}, "qxf", false, "", false},
+    {"import", binaryFirmware, [this] { Form->Projects().ImportParameterFile(); }, {qxf, txt}, "qxf", false, "", false},
+    {"export", binaryFirmware, [this] { Form->Projects().ExportParameterFile(); }, {qxf, txt}, "qxf", true, "", false},
+    {"upload", binaryFirmware, [this] { Form->Transfers().UploadParameters(); }, {qxf, bin, txt, all}, "qxf", false, "", false},
+    {"import after an upload", binaryFirmware, [this] { Form->Projects().ImportParameterFile(); }, {txt}, "txt", false, "", false},
+    {"upload, old firmware", oldFirmware, [this] { Form->Transfers().UploadParameters(); }, {txt}, "txt", false, "", true},
   };
   for (const TCase &c : cases) {
     info.SetGeneratedDate(EncodeDateValue(c.Firmware));
@@ -578,9 +629,9 @@ TEST_F(MainWindowFixture, ANameTypedWithoutExtensionGetsTheDialogsOwn)
 {
   Build();
   ASSERT_TRUE(WaitConnected());
-  const QString typed = QDir(Form->LastFolder()).filePath(QStringLiteral("params"));
+  const QString typed = QDir(LastFolder()).filePath(QStringLiteral("params"));
   Chosen << typed;
-  Form->DownloadParameters(true);
+  Form->Transfers().DownloadParameters(true);
   // The download runs as a job; the file appears when it has ended.
   EXPECT_TRUE(WaitUntil([&] { return QFile::exists(typed + QStringLiteral(".txt")); }, 20000));
   EXPECT_FALSE(QFile::exists(typed));
@@ -606,17 +657,17 @@ TEST_F(MainWindowFixture, ExportMovesTheLastFolderAlsoWhenCancelled)
   Objects->Parameters().SaveToFile(imported);
   ASSERT_TRUE(QFile::exists(imported));
   Chosen << imported;
-  Form->ImportParameterFile();
-  ASSERT_EQ(Form->LastFolder(), QFileInfo(imported).absolutePath());
+  Form->Projects().ImportParameterFile();
+  ASSERT_EQ(LastFolder(), QFileInfo(imported).absolutePath());
 
   // Another folder in between (a project opened elsewhere), then an export
   // that is cancelled: the dialog's name was the imported file's.
-  Form->SetLastFolder(Dir.filePath(QStringLiteral("docs")));
+  FileDialogs().SetLastFolder(Dir.filePath(QStringLiteral("docs")));
   Requests.clear();
-  Form->ExportParameterFile();
+  Form->Projects().ExportParameterFile();
   ASSERT_EQ(Requests.size(), 1);
   EXPECT_EQ(Requests.constFirst().Proposal, QFileInfo(imported).absolutePath() + QStringLiteral("/set.qxf"));
-  EXPECT_EQ(Form->LastFolder(), QFileInfo(imported).absolutePath());
+  EXPECT_EQ(LastFolder(), QFileInfo(imported).absolutePath());
 }
 
 TEST_F(MainWindowFixture, PlacementIsKeptInTheSettings)
@@ -659,14 +710,14 @@ TEST_F(MainWindowFixture, WindowCommandsTileAndArrangeDifferently)
   }
   const QSize size = area->viewport()->size();
 
-  Form->Action(QStringLiteral("AcWindowTileVertical"))->trigger();
+  Form->Action(TMainAction::WindowTileVertical)->trigger();
   for (int i = 0; i < 3; ++i) {
     const QRect g = children.at(i)->geometry();
     EXPECT_EQ(g.top(), 0);
     EXPECT_EQ(g.height(), size.height());
     EXPECT_EQ(g.left(), size.width() * i / 3);
   }
-  Form->Action(QStringLiteral("AcWindowTileHorizontal"))->trigger();
+  Form->Action(TMainAction::WindowTileHorizontal)->trigger();
   for (int i = 0; i < 3; ++i) {
     const QRect g = children.at(i)->geometry();
     EXPECT_EQ(g.left(), 0);
@@ -681,7 +732,7 @@ TEST_F(MainWindowFixture, WindowCommandsTileAndArrangeDifferently)
   children.at(2)->showMinimized();
   children.at(1)->move(300, 20);
   children.at(2)->move(10, 200);
-  Form->Action(QStringLiteral("AcWindowArrangeAll"))->trigger();
+  Form->Action(TMainAction::WindowArrangeAll)->trigger();
   EXPECT_EQ(children.at(0)->geometry(), normal);
   const QRect first = children.at(1)->geometry();
   const QRect second = children.at(2)->geometry();

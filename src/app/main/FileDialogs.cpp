@@ -3,7 +3,10 @@
 #include "model/ZEMOInfo.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 
@@ -83,4 +86,38 @@ QString TFileDialogs::ProgramProposal(const TZEMOInfo &info)
 {
   const TPLCInfo &plc = *info.PLCInfo();
   return plc.Project() + QLatin1Char('-') + plc.Resource() + QStringLiteral(".qxf");
+}
+
+TFileDialogService::TFileDialogService()
+  : FLastFolder(QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(QStringLiteral("ZEMO VT")))
+{
+  QDir().mkpath(FLastFolder);
+}
+
+void TFileDialogService::SetParentWindow(QWidget *window)
+{
+  FParent = window;
+}
+
+QString TFileDialogService::Ask(TFileDialog dialog, const QString &proposal)
+{
+  const TFileDialogRequest request = TFileDialogs::Request(dialog, FLastFolder, proposal);
+  if (FHook)
+    return TFileDialogs::Completed(request, FHook(request));
+  QFileDialog box(FParent);
+  box.setDirectory(request.Folder);
+  box.setNameFilters(request.Filters);
+  box.selectNameFilter(request.Filters.value(0));
+  box.setDefaultSuffix(request.DefaultSuffix);
+  if (request.Save) {
+    box.setAcceptMode(QFileDialog::AcceptSave);
+  } else {
+    box.setAcceptMode(QFileDialog::AcceptOpen);
+    box.setFileMode(QFileDialog::ExistingFile);
+  }
+  if (!request.Proposal.isEmpty())
+    box.selectFile(request.Proposal);
+  if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
+    return QString();
+  return TFileDialogs::Completed(request, box.selectedFiles().constFirst());
 }

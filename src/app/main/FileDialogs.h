@@ -1,12 +1,17 @@
 #pragma once
-// The file dialogs of the main window: what each one offers (filters), the
-// extension a name typed without one gets, and whether it saves. Commands
-// take their dialog from here and add only the start folder and the
-// proposed name, so that what the user is offered is stated in one place.
+// The program's file dialogs: what each one offers (filters), the extension
+// a name typed without one gets, and whether it saves. Commands take their
+// dialog from here and add only the proposed name, so that what the user is
+// offered is stated in one place; the service asks the user and keeps the
+// folder the dialogs start in.
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QWidget;
 class TZEMOInfo;
 
 enum class TFileDialog {
@@ -52,4 +57,38 @@ public:
   // of the controller's PLC program, and the extension given (without dot).
   static QString ParameterProposal(const TZEMOInfo &info, const QString &suffix);
   static QString ProgramProposal(const TZEMOInfo &info);
+};
+
+// Every window asks for files through the one service of the run (the
+// context's), so that all dialogs share the last-used folder.
+class TFileDialogService {
+public:
+  // Asked instead of a file dialog (tests): the dialog as the command asks
+  // for it; returns the chosen file, empty for Cancel.
+  using THook = std::function<QString(const TFileDialogRequest &request)>;
+
+  // The last-used folder starts as "ZEMO VT" in the documents folder, made
+  // if it is missing.
+  TFileDialogService();
+
+  // The chosen file, completed with the dialog's extension; empty for Cancel.
+  QString Ask(TFileDialog dialog, const QString &proposal = QString());
+
+  QString LastFolder() const { return FLastFolder; }
+  void SetLastFolder(const QString &folder) { FLastFolder = folder; }
+
+  // The parameter import shares its open dialog with the upload, which
+  // leaves it offering text files only.
+  TFileDialog ImportDialog() const { return FImportTextOnly ? TFileDialog::TextOpen : TFileDialog::ParameterOpen; }
+  void UploadAsked() { FImportTextOnly = true; }
+
+  // The window the dialogs belong to.
+  void SetParentWindow(QWidget *window);
+  void SetHook(THook hook) { FHook = std::move(hook); }
+
+private:
+  QString FLastFolder;
+  bool FImportTextOnly = false;
+  QPointer<QWidget> FParent;
+  THook FHook;
 };

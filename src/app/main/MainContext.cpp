@@ -3,6 +3,7 @@
 #include "app/Busy.h"
 #include "app/GuiPrompts.h"
 #include "app/main/DemoLine.h"
+#include "app/main/FileDialogs.h"
 #include "catalogue/Configuration.h"
 #include "comm/Communication.h"
 #include "comm/LinkSession.h"
@@ -16,6 +17,7 @@ TMainContext::TMainContext(TAppContext &app, const TMainContextOptions &options)
   FBusy = std::make_unique<TBusy>(FApp.Picture(QStringLiteral("quorlogo.png")));
   FPrompts = std::make_unique<TGuiPrompts>(FBusy.get());
   FUsedPrompts = options.Prompts ? options.Prompts : FPrompts.get();
+  FFileDialogs = std::make_unique<TFileDialogService>();
   FConfiguration = std::make_unique<TConfiguration>(FApp.Paths());
 
   FSession = std::make_unique<TLinkSession>(Params(), *FUsedPrompts, options.Timings);
@@ -72,6 +74,7 @@ TParameters &TMainContext::Parameters() { return *FSession->Parameters(); }
 void TMainContext::SetMainWindow(QWidget *window)
 {
   FPrompts->SetParentWindow(window);
+  FFileDialogs->SetParentWindow(window);
   FBusy->SetMainWindow(window);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The objects of one run of ZemoVT beyond the application shell: device
 // catalogue, link engine, parameter set, project, prompts and busy window,
-// and in demo mode the simulated controller. The context creates them in
+// the file dialogs, and in demo mode the simulated controller. The context creates them in
 // the order they depend on each other and wires them together; the main
 // window and the dialogs reach them through it.
 
@@ -17,6 +17,7 @@ class TBusy;
 class TCommunication;
 class TConfiguration;
 class TDemoLine;
+class TFileDialogService;
 class TGuiPrompts;
 class TLinkSession;
 class TParameters;
@@ -49,6 +50,8 @@ public:
   IUserPrompts &Prompts() { return *FUsedPrompts; }
   TGuiPrompts &GuiPrompts() { return *FPrompts; }
   TBusy &Busy() { return *FBusy; }
+  // The file dialogs of every window, with the folder they share.
+  TFileDialogService &FileDialogs() { return *FFileDialogs; }
   TConfiguration &Configuration() { return *FConfiguration; }
   TCommunication &Communication();
   TParameters &Parameters();
@@ -59,7 +62,8 @@ public:
   TDemoLine *Demo() { return FDemo.get(); }
   bool IsDemo() const { return FDemo != nullptr; }
 
-  // The main window becomes the parent of message boxes and the busy window.
+  // The main window becomes the parent of message boxes, file dialogs and
+  // the busy window.
   void SetMainWindow(QWidget *window);
   // Shuts the link down (logout, rate restored, port closed); once.
   void Shutdown();
@@ -69,6 +73,7 @@ private:
   std::unique_ptr<TGuiPrompts> FPrompts;
   IUserPrompts *FUsedPrompts = nullptr;
   std::unique_ptr<TBusy> FBusy;
+  std::unique_ptr<TFileDialogService> FFileDialogs;
   std::unique_ptr<TConfiguration> FConfiguration;
   std::unique_ptr<TDemoLine> FDemo;
   std::unique_ptr<TLinkSession> FSession;

@@ -1,44 +1,41 @@
 #pragma once
 // The main window of ZemoVT: an MDI parent with the menu, tool bars and
-// status bar, the display of the link and controller state, the device
-// check, the project commands and the recent-projects list.
+// status bar. It puts together the parts that do the work (commands, child
+// windows, status display, recent projects) and keeps what concerns the
+// window itself: caption, placement, background, the device check with its
+// desktop alert, and the emergency badge.
 
 #include "app/GTForm.h"
-#include "app/main/DesktopAlert.h"
-#include "app/main/FileDialogs.h"
+#include "app/main/MainActions.h"
 #include "app/main/NewProjectWizard.h"
-#include "comm/CommunicationState.h"
+#include "app/main/ProjectCommands.h"
 
-#include <QHash>
-#include <QPixmap>
 #include <QPointer>
-#include <QStringList>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
 
 class QAction;
 class QMdiArea;
-class QMdiSubWindow;
 class QMenu;
-class QToolBar;
-class QToolButton;
-class IUserPrompts;
 class TCommunication;
+class TDeviceCheck;
+class TEmergencyBadge;
 class TErrors;
 class TMainContext;
 class TNewProjectWizard;
 class TProject;
+class TRecentFiles;
+class TStatusPresenter;
+class TTransferCommands;
+class TWallpaper;
+class TWindowManager;
 class TqxDesktopAlert;
 class TqxStatusBar;
 
-class TMainForm : public TGTMainWindow {
+class TMainForm : public TGTMainWindow, private IProjectView {
   Q_OBJECT
 public:
-  // Asked instead of a file dialog (tests): the dialog as the command asks
-  // for it; returns the chosen file, empty for Cancel.
-  using TFileDialogHook = std::function<QString(const TFileDialogRequest &request)>;
   // Asked instead of running the wizard modally (tests): true for OK.
   using TWizardHook = std::function<bool(TNewProjectWizard &wizard)>;
 
@@ -47,167 +44,90 @@ public:
 
   static QString MainTitle() { return QStringLiteral("QUOR ZEMO VT"); }
 
-  // --- state display ------------------------------------------------------------
-  void UpdateCaption();
-  void SetConnected(bool connected);
-  bool Connected() const { return FConnected; }
-  void ShowDeviceState(const QString &text);
-  QString DeviceReport() const { return FDeviceReport; }
-  void ComPortStateChange();
-  void ZEMOInfoChange();
-  void PaintBackground(bool force);
-  bool ParametersValid() const { return FParametersValid; }
-  TqxStatusBar *Status() const { return FStatusBar; }
-  TqxDesktopAlert *DesktopAlert() const { return FDesktopAlert; }
-  TErrors *EmergencyBadge() const { return FErrors; }
-  void UpdateEmergencyBadge();
+  QAction *Action(TMainAction id) const { return FActions->Action(id); }
+  TProjectCommands &Projects() { return *FProjects; }
+  TTransferCommands &Transfers() { return *FTransfers; }
+  TWindowManager &Windows() { return *FWindows; }
+  TRecentFiles &Recent() { return *FRecent; }
+  TStatusPresenter &StatusPresenter() { return *FStatus; }
 
-  // --- commands ---------------------------------------------------------------------
-  QAction *Action(const QString &name) const { return FActions.value(name); }
-  QList<QAction *> TerminalActions() const { return FTerminalActions; }
+  // A project was made or opened: the project commands become usable.
   void EnableProjectActions(bool enabled);
-  void UpdateTerminalActions();
+  // Applies the commands' enabled rules to the present state.
+  void UpdateActions();
+  void UpdateCaption();
+  void PaintBackground(bool force);
+  void UpdateEmergencyBadge();
+  // The values shown are the controller's (or the offline defaults).
+  bool ParametersValid() const { return FParametersValid; }
 
-  bool OpenProject(const QString &fileName);
-  // True when the project may be replaced or the program may end.
-  bool CloseQuery();
-  void CloseChildWindows();
-  void FileNew(bool fromAlert = false);
-  void FileOpen();
-  void FileSave();
-  void FileSaveAs();
-  void ImportParameterFile();
-  void ExportParameterFile();
-  void MakeParamTestFile();
-  // The online transfers: parameters PC -> controller, controller -> PC
-  // (text: always as text; otherwise binary where the firmware takes it),
-  // and the PLC program both ways.
-  void UploadParameters();
-  void DownloadParameters(bool text);
-  void TransmitPLCProgram();
-  void ReceivePLCProgram();
-  // The name Save as proposes.
-  QString SaveAsProposal() const;
-
-  // At start (handedOver false) and from a second start (true).
-  void HandleCommandLine(const QStringList &args, const QString &workingDir, bool handedOver);
-
-  QStringList RecentFiles() const { return FRecent; }
+  TqxStatusBar *Status() const { return FStatusBar; }
+  TqxDesktopAlert *DesktopAlert() const;
+  TErrors *EmergencyBadge() const;
   QMenu *RecentMenu() const { return FRecentMenu; }
   QMenu *WindowMenu() const { return FWindowMenu; }
-  QString LastFolder() const { return FLastFolder; }
-  void SetLastFolder(const QString &folder) { FLastFolder = folder; }
   QMdiArea *MdiArea() const { return FMdi; }
   TNewProjectWizard *Wizard();
-
-  void SetPrompts(IUserPrompts *prompts) { FPromptsOverride = prompts; }
-  void SetFileDialogHook(TFileDialogHook hook) { FFileDialogHook = std::move(hook); }
   void SetWizardHook(TWizardHook hook) { FWizardHook = std::move(hook); }
-  // Fills the window menu's list of child windows (also run when it opens).
-  void RebuildWindowList();
 
   void LanguageChange() override;
-
-  // The window commands of their own: vertical tiling side by side,
-  // horizontal tiling stacked; arranging lines up the minimised windows.
-  void TileChildren(Qt::Orientation orientation);
-  void ArrangeIcons();
 
 protected:
   void showEvent(QShowEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
   void moveEvent(QMoveEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
-  void keyPressEvent(QKeyEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
   void dragEnterEvent(QDragEnterEvent *event) override;
   void dropEvent(QDropEvent *event) override;
 
 private:
-  class TBadgeLink;
+  // IProjectView
+  const TNewProjectWizard *AskNewProject() override;
+  void ProjectOpened() override;
+  void ProjectSaved() override;
+  void CloseChildWindows() override;
+  void BringToFront() override;
+  void TakingOverController(bool active) override;
+  bool Connected() const override;
 
-  void CreateActions();
+  void ConnectActions();
+  void ShowAbout();
+  bool DeveloperAccount() const;
+  void FirstShow();
   // Place, size and maximised state from the settings, and back at close.
   void RestorePlacement();
   void StorePlacement();
-  QAction *MakeAction(const char *name, const char *caption, const QKeySequence &shortcut = {},
-                      const char *hint = nullptr, const QString &icon = QString());
-  void CreateMenus();
-  void CreateToolBars();
-  void FirstShow();
-  void SetUnavailable(const QStringList &names);
-  void SetActionEnabled(QAction *action, bool enabled);
-  bool DeveloperAccount() const;
-  IUserPrompts &Prompts();
-  // Firmware from the day the framed EEPROM save came takes binary transfers.
-  bool BinaryTransferPossible() const;
-  QString FirmwareTooOldText() const;
-  // The chosen file, completed with the dialog's extension; empty for Cancel.
-  QString AskFile(TFileDialog dialog, const QString &proposal = QString());
-  // Export and the test file: the dialog proposes the last parameter file
-  // with the export extension; afterwards, also after Cancel, the last-used
-  // folder is the folder of the dialog's name.
-  QString AskExportFile();
-  void SavedChanged(bool saved);
-
-  void LoadRecent();
-  void StoreRecent();
-  void AddRecent(const QString &fileName);
-  void RemoveRecent(const QString &fileName);
-  void RebuildRecentMenu();
-
-  void ShowHint();
-  void ShowStatistics();
-  void ShowDesktopAlert();
-  void PositionBadge();
-  void UpdateWorkOffline();
+  // Status display, commands and values after a change of the link.
+  void ShowLinkState();
+  // Commands and values follow the link: values are unknown while the
+  // controller cannot deliver them.
+  void FollowLinkState();
   void EditCommand(int which);
-  QList<QMdiSubWindow *> MinimizedChildren() const;
 
   TMainContext &FContext;
   TCommunication &FEngine;
   TProject &FProject;
-  IUserPrompts *FPromptsOverride = nullptr;
-  TFileDialogHook FFileDialogHook;
   TWizardHook FWizardHook;
 
   QMdiArea *FMdi;
   TqxStatusBar *FStatusBar;
-  QHash<QString, QAction *> FActions;
-  QList<QAction *> FTerminalActions;
-  QStringList FUnavailable;
+  std::unique_ptr<TMainActions> FActions;
   QMenu *FRecentMenu = nullptr;
   QMenu *FWindowMenu = nullptr;
-  QAction *FWindowListSeparator = nullptr;
-  QAction *FMakeTestFile = nullptr;
-  QToolButton *FTbConnected = nullptr;
+  TWindowManager *FWindows = nullptr;
+  TRecentFiles *FRecent = nullptr;
+  std::unique_ptr<TProjectCommands> FProjects;
+  std::unique_ptr<TTransferCommands> FTransfers;
+  std::unique_ptr<TStatusPresenter> FStatus;
   QPointer<TNewProjectWizard> FWizard;
-  QPointer<TqxDesktopAlert> FDesktopAlert;
-  QPointer<TErrors> FErrors;
-  std::unique_ptr<TBadgeLink> FBadgeLink;
+  std::unique_ptr<TDeviceCheck> FDeviceCheck;
+  std::unique_ptr<TEmergencyBadge> FBadge;
+  std::unique_ptr<TWallpaper> FWallpaper;
 
-  QStringList FRecent;
-  QString FLastFolder;
-  // The parameter file last imported or exported: the export's proposal.
-  QString FTextFileName;
-  // After an upload the import dialog offers text files only, as the upload
-  // leaves the shared open dialog so.
-  bool FImportTextOnly = false;
-  QString FDeviceReport;
-  QPixmap FBackground;
-  QPixmap FLogo;
-  QTimer FCommErrorStats;
-
-  bool FConnected = false;
-  bool FConnectedInitialised = false;
-  bool FWallpaper = false;
-  bool FWallpaperComposed = false;
   bool FShown = false;
-  bool FDeviceChangedBeforeShown = false;
   bool FClosing = false;
   bool FParametersValid = false;
-  bool FProjectActionsEnabled = false;
-  // A loaded project's controller description is being taken over: no device check.
-  bool FAssigningProjectInfo = false;
-  int FVisibleAlerts = 0;
+  bool FProjectOpen = false;
+  bool FDeveloper = false;
 };

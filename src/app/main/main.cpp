@@ -77,7 +77,7 @@ int main(int argc, char **argv)
   objects->SetMainWindow(&mainForm);
   QObject::connect(&instance, &TSingleInstance::CommandLineReceived, &mainForm,
                    [&mainForm](const QStringList &handed, const QString &folder) {
-                     mainForm.HandleCommandLine(handed, folder, true);
+                     mainForm.Projects().HandleCommandLine(handed, folder, true);
                    });
   mainForm.show();
   splash.reset();

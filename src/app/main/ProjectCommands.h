@@ -1,0 +1,81 @@
+#pragma once
+// The project commands: new, open, save, save as, the question before the
+// project is replaced or the program ends, the offline parameter files and
+// the command line. They work on the context's project and ask through the
+// prompts and the file-dialog service; the window showing the project is
+// told what changed.
+
+#include <QCoreApplication>
+#include <QString>
+#include <QStringList>
+
+class IUserPrompts;
+class TCommunication;
+class TFileDialogService;
+class TMainContext;
+class TNewProjectWizard;
+class TProject;
+class TRecentFiles;
+
+// What the project commands need from the window that shows the project.
+class IProjectView {
+public:
+  virtual ~IProjectView() = default;
+  // Runs the new-project wizard: the wizard when the user finished it, null
+  // for Cancel.
+  virtual const TNewProjectWizard *AskNewProject() = 0;
+  // A project was made or opened: caption and commands follow it.
+  virtual void ProjectOpened() = 0;
+  // The project was saved, perhaps under a new name: the caption follows it.
+  virtual void ProjectSaved() = 0;
+  virtual void CloseChildWindows() = 0;
+  // A project handed over by a second start brings the window to the front.
+  virtual void BringToFront() = 0;
+  // While an opened project's controller description becomes the live one,
+  // the change is not the attached controller's.
+  virtual void TakingOverController(bool active) = 0;
+  // The link was usable at its last change.
+  virtual bool Connected() const = 0;
+};
+
+class TProjectCommands {
+  Q_DECLARE_TR_FUNCTIONS(TProjectCommands)
+public:
+  TProjectCommands(TMainContext &context, IUserPrompts &prompts, TFileDialogService &dialogs, TRecentFiles &recent,
+                   IProjectView &view);
+
+  void FileNew();
+  void FileOpen();
+  bool OpenProject(const QString &fileName);
+  void FileSave();
+  void FileSaveAs();
+  // The name Save as proposes.
+  QString SaveAsProposal() const;
+  // True when the project may be replaced or the program may end; the
+  // child windows are closed then.
+  bool CloseQuery();
+
+  // The parameter set from and to files, without the controller.
+  void ImportParameterFile();
+  void ExportParameterFile();
+  void MakeParamTestFile();
+
+  // At start (handedOver false) and from a second start (true).
+  void HandleCommandLine(const QStringList &args, const QString &workingDir, bool handedOver);
+
+private:
+  // Export and the test file: the dialog proposes the last parameter file
+  // with the export extension; afterwards, also after Cancel, the last-used
+  // folder is the folder of the dialog's name.
+  QString AskExportFile();
+
+  TMainContext &FContext;
+  TProject &FProject;
+  TCommunication &FEngine;
+  IUserPrompts &FPrompts;
+  TFileDialogService &FDialogs;
+  TRecentFiles &FRecent;
+  IProjectView &FView;
+  // The parameter file last imported or exported: the export's proposal.
+  QString FTextFileName;
+};
