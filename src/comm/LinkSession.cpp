@@ -42,5 +42,40 @@ TParameters &TLinkSession::UseParameters(const TParametersSetup &setup)
   FParameters->SetDeviceInfo(FEngine->ZEMOInfo());
   FEngine->SetDeviceInfoRoutedBySink(true);
   FEngine->ZEMOInfo()->SetDeviceValues(FParameters.get());
+  QObject::connect(FEngine.get(), &TCommunication::StateChanged, FEngine.get(), [this] {
+    if (FParameters)
+      FollowLinkState();
+  });
+  FollowLinkState();
   return *FParameters;
+}
+
+void TLinkSession::FollowLinkState()
+{
+  TParameters &parameters = *FParameters;
+  const TCommunicationState state = FEngine->State();
+  if (FEngine->IsOffline() && FParametersValid && state != csShutdown)
+    parameters.Reset(TParameters::UnknownValue);
+  switch (state) {
+  case csOffline:
+    parameters.Reset(-1);
+    FParametersValid = true;
+    break;
+  case csConnected:
+  case csCommunication:
+  case csSpecialAction:
+  case csPeriodical:
+    break;
+  case csTerminal:
+  case csFirmware:
+  case csBinaryTransmit:
+    parameters.Reset(TParameters::UnknownValue);
+    break;
+  case csNewDevice:
+    FParametersValid = true;
+    break;
+  default:
+    FParametersValid = false;
+    break;
+  }
 }

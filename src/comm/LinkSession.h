@@ -34,10 +34,17 @@ public:
   TParameters *Parameters() { return FParameters.get(); }
   // The user changed the settings: the engine takes the link's part of them.
   void SettingsChanged();
+  // Whether the parameter set's values are the attached controller's (or,
+  // offline, the project's own), as opposed to left from a link that is gone.
+  bool ParametersValid() const { return FParametersValid; }
 
 private:
+  // The values shown are the controller's only while it can deliver them.
+  void FollowLinkState();
+
   TAppParams &FParams;
   std::unique_ptr<TCommunication> FEngine;
   std::unique_ptr<TJobBusyPresenter> FBusy;
   std::unique_ptr<TParameters> FParameters;
+  bool FParametersValid = false;
 };

@@ -564,7 +564,7 @@ TEST_F(MainWindowFixture, EmergencyBadgeFollowsTheEmergencyInput)
 {
   Build();
   ASSERT_TRUE(WaitConnected());
-  TSimController &controller = *Objects->Demo()->Controller();
+  TSimController &controller = Objects->Demo()->Controller();
   // Digital input 31 is the top bit of the second input word.
   for (const bool on : {true, false, true}) {
     controller.setWord(3171, on ? 0x8000 : 0);

@@ -1,4 +1,5 @@
 #include "app/main/MainForm.h"
+#include "comm/LinkSession.h"
 
 #include "app/AppContext.h"
 #include "app/PortListDialog.h"
@@ -315,34 +316,9 @@ void TMainForm::FollowLinkState()
 {
   if (!FClosing)
     UpdateActions();
-  // The values shown are the controller's only while it can deliver them.
-  TParameters &parameters = FContext.Parameters();
-  const TCommunicationState state = FEngine.State();
-  if (FEngine.IsOffline() && FParametersValid && state != csShutdown)
-    parameters.Reset(TParameters::UnknownValue);
-  switch (state) {
-  case csOffline:
-    parameters.Reset(-1);
-    FParametersValid = true;
-    break;
-  case csConnected:
-  case csCommunication:
-  case csSpecialAction:
-  case csPeriodical:
-    break;
-  case csTerminal:
-  case csFirmware:
-  case csBinaryTransmit:
-    parameters.Reset(TParameters::UnknownValue);
-    break;
-  case csNewDevice:
-    FParametersValid = true;
-    break;
-  default:
-    FParametersValid = false;
-    break;
-  }
 }
+
+bool TMainForm::ParametersValid() const { return FContext.Session().ParametersValid(); }
 
 void TMainForm::UpdateEmergencyBadge()
 {

@@ -59,7 +59,7 @@ public:
   void PaintBackground(bool force);
   void UpdateEmergencyBadge();
   // The values shown are the controller's (or the offline defaults).
-  bool ParametersValid() const { return FParametersValid; }
+  bool ParametersValid() const;
 
   TqxStatusBar *Status() const { return FStatusBar; }
   TqxDesktopAlert *DesktopAlert() const;
@@ -127,7 +127,6 @@ private:
 
   bool FShown = false;
   bool FClosing = false;
-  bool FParametersValid = false;
   bool FProjectOpen = false;
   bool FDeveloper = false;
 };
