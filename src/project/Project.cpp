@@ -84,8 +84,7 @@ QString TProject::Changed() const
 void TProject::SetSaved(bool saved)
 {
   FSaved = saved;
-  if (FOnSavedChanged)
-    FOnSavedChanged(saved);
+  emit SavedChanged(saved);
 }
 
 void TProject::MarkChanged()

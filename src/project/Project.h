@@ -14,6 +14,7 @@
 #include "project/ScopeLines.h"
 
 #include <QDateTime>
+#include <QObject>
 #include <QList>
 #include <QString>
 
@@ -55,7 +56,8 @@ struct TProjectWindow {
   bool operator==(const TProjectWindow &) const = default;
 };
 
-class TProject : public IConnectionHeaderSource, public IChangeMarker {
+class TProject : public QObject, public IConnectionHeaderSource, public IChangeMarker {
+  Q_OBJECT
 public:
   static inline const QString FileHeaderText = QStringLiteral("QUOR ZEMO VT Project");
   static inline const QString FileExtension = QStringLiteral(".qxv");
@@ -70,9 +72,6 @@ public:
   // the existing ones up to date.
   void SetCatalogue(const TConfiguration *catalogue);
   const TConfiguration *Catalogue() const { return FSetup.Catalogue; }
-  // Told whether the project is saved each time that is set (the main
-  // window's Save command).
-  void SetOnSavedChanged(std::function<void(bool saved)> handler) { FOnSavedChanged = std::move(handler); }
 
   // --- published properties -----------------------------------------------------------
   QString Name() const { return FName; }
@@ -155,6 +154,10 @@ public:
   // Whether the file has the read-only attribute (no write permission).
   static bool FileIsReadOnly(const QString &fileName);
 
+signals:
+  // Whether the project is saved, each time that is set (the Save command follows it).
+  void SavedChanged(bool saved);
+
 private:
   QString UserName() const;
   QDateTime Now() const;
@@ -168,7 +171,6 @@ private:
   bool WriteWindowList() const;
 
   TProjectSetup FSetup;
-  std::function<void(bool)> FOnSavedChanged;
 
   QString FName;
   QString FDescription;

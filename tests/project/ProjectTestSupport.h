@@ -74,7 +74,7 @@ struct TProjectFixture {
     setup.UserName = [this] { return User; };
     setup.Now = [this] { return Clock; };
     auto project = std::make_unique<TProject>(setup);
-    project->SetOnSavedChanged([this](bool saved) { SavedStates << saved; });
+    QObject::connect(project.get(), &TProject::SavedChanged, [this](bool saved) { SavedStates << saved; });
     return project;
   }
 

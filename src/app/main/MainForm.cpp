@@ -121,7 +121,7 @@ TMainForm::TMainForm(TMainContext &context, QWidget *parent)
     TDeviceCheck::THooks{[this] { return FWizard && FWizard->isVisible(); }, [this] { FProjects->FileNew(); }});
   connect(FStatus.get(), &TStatusPresenter::ControllerInfoChanged, FDeviceCheck.get(), &TDeviceCheck::Check);
   connect(&FEngine, &TCommunication::StateChanged, this, &TMainForm::FollowLinkState);
-  FProject.SetOnSavedChanged([this](bool) { UpdateActions(); });
+  connect(&FProject, &TProject::SavedChanged, this, [this] { UpdateActions(); });
 
   FWallpaper = std::make_unique<TWallpaper>(*FMdi, FContext.App().Picture(QStringLiteral("quor bg.png")),
                                             FContext.App().Picture(QStringLiteral("quorlogo.png")));
@@ -140,7 +140,7 @@ TMainForm::~TMainForm()
   disconnect(qApp, nullptr, this, nullptr);
   disconnect(&FEngine, nullptr, this, nullptr);
   disconnect(FEngine.ZEMOInfo(), nullptr, this, nullptr);
-  FProject.SetOnSavedChanged(nullptr);
+  disconnect(&FProject, nullptr, this, nullptr);
   FBadge.reset();
   FDeviceCheck.reset();
   delete FWizard;
