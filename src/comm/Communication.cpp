@@ -303,10 +303,17 @@ void TCommunication::EnableCommunication(bool on)
 {
   FileLog(QStringLiteral("!!!EnableCommunication := ") + (on ? QStringLiteral("True") : QStringLiteral("False")));
   EnableTimer(on);
-  if (on)
-    StopResponseTimer();
-  else
+  // Either way a request still waiting for its answer is given up: the line
+  // is lent out now, or comes back from a job that used it.
+  StopResponseTimer();
+  if (!on) {
     StopSending();
+    // Nothing the engine itself was waiting for can arrive while a job has
+    // the line: a detection or the menu's time-out would only end in a
+    // "lost" verdict about a line that is busy, not silent.
+    FDetectTimeout.stop();
+    FTerminalTimeout.stop();
+  }
   for (TResponseKind k : {rpAck, rpNormal, rpPeriodic, rpClear, rpHome})
     FRecogniser.SetEnabled(k, on);
   if (on)

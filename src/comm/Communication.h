@@ -28,6 +28,7 @@
 class IUserPrompts;
 class IValueSink;
 class TLinkJob;
+class TFirmwareJob;
 
 class TCommunication : public QObject, public ILink {
   Q_OBJECT
@@ -165,6 +166,9 @@ public:
   TLinkJob *TransmitParamBinary(const QString &fileName);
   // Parameter image, controller -> file, replaced as with the PLC image.
   TLinkJob *ReceiveParamBinary(const QString &fileName);
+  // Takes the line into firmware mode for uploads through the bootstrap
+  // loader until the job's Leave() (see TFirmwareJob).
+  TFirmwareJob *EnterFirmwareMode();
 
   // --- what jobs use of the engine ---------------------------------------------
   // Before an exclusive operation the controller leaves its menu and its stream.

@@ -1,6 +1,7 @@
 // Starting jobs, and what the engine does for them.
 #include "Communication.h"
 #include "jobs/BinaryTransferJobs.h"
+#include "jobs/FirmwareJob.h"
 #include "jobs/TextTransferJobs.h"
 #include "platform/UserPrompts.h"
 
@@ -33,6 +34,13 @@ TLinkJob *TCommunication::TransmitParamBinary(const QString &fileName)
 TLinkJob *TCommunication::ReceiveParamBinary(const QString &fileName)
 {
   return Launch(new TBinaryTransferJob(*this, TBinaryImage::Parameters, false, fileName));
+}
+
+TFirmwareJob *TCommunication::EnterFirmwareMode()
+{
+  auto *job = new TFirmwareJob(*this);
+  Launch(job);
+  return job;
 }
 
 // Before an exclusive operation the controller must be out of its menu and

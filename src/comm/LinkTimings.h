@@ -47,6 +47,16 @@ struct TLinkTimings {
   // words, and the pause before a receive starts.
   int ModeAckWait = 2000;
   int BinaryReceiveSettle = 1000;
+  // Firmware upload through the bootstrap loader: the pause after entering
+  // firmware mode, the zero bytes sent to wake the loader and the wait for
+  // each one's answer, and the waits for the loader program's, each block's
+  // and the end's acknowledgement.
+  int FirmwareSettle = 1000;
+  int BslInitTries = 11;
+  int BslInitWait = 1000;
+  int BslDriverWait = 6000;
+  int BslBlockWait = 10000;
+  int BslFinishWait = 3000;
 
   TLinkTimings Scaled(double factor) const
   {
@@ -58,7 +68,8 @@ struct TLinkTimings {
                    &t.ResponseAfterStop, &t.DetectTimeout, &t.TerminalTimeout,
                    &t.ShutdownLogoutWait, &t.OpenRetryDelay, &t.CommandSleep, &t.WordWait,
                    &t.WordWaitLong, &t.TextLoadTimeout, &t.TextSaveLineTimeout, &t.TextLoadSettle,
-                   &t.TextSaveSettle, &t.TextSaveEndWait, &t.ModeAckWait, &t.BinaryReceiveSettle})
+                   &t.TextSaveSettle, &t.TextSaveEndWait, &t.ModeAckWait, &t.BinaryReceiveSettle,
+                   &t.FirmwareSettle, &t.BslInitWait, &t.BslDriverWait, &t.BslBlockWait, &t.BslFinishWait})
       s(*v);
     return t;
   }

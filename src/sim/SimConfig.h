@@ -2,6 +2,7 @@
 // What a simulated controller is: its identity, its PLC program figures, its
 // line settings and the faults it puts on the line.
 
+#include "SimBootloader.h"
 #include "SimFaults.h"
 #include "SimXmodem.h"
 
@@ -33,6 +34,9 @@ struct TSimConfig {
   int EepromWriteMs = 200;                    // writing the parameters to the EEPROM takes this long
   int TextIdleMs = 5000;                      // a parameter upload silent this long is abandoned
   TSimXmodemTimings Xmodem;                   // the binary transfers' waits
+  bool Bootloader = false;                    // the loader jumper is set: the bootstrap loader answers
+  int LoaderSize = 624;                       // bytes of the loader program it takes
+  TSimBslFault BslFault = TSimBslFault::None;
 
   // Checks every field; the first problem found is described in `error`.
   bool validate(QString &error) const;

@@ -1,5 +1,6 @@
 #include "SimController.h"
 
+#include "SimBootloader.h"
 #include "SimFirmware.h"
 #include "SimMenu.h"
 #include "SimTransfer.h"
@@ -30,6 +31,34 @@ TSimController::TSimController(const TSimConfig &config, QObject *parent)
     m_liveTimer.start(config.LivePeriodMs);
   }
   connect(&m_periodicTimer, &QTimer::timeout, this, &TSimController::sendPeriodicPacket);
+  if (config.Bootloader)
+    enterBootloader();
+}
+
+void TSimController::enterBootloader()
+{
+  if (m_bootloader)
+    return;
+  m_periodicTimer.stop();
+  m_periodic.clear();
+  m_parser.reset();
+  m_bootloader = new TSimBootloader(m_config.LoaderSize, m_config.BslFault, this);
+  connect(m_bootloader, &TSimBootloader::transmit, this, &TSimController::transmit);
+  connect(m_bootloader, &TSimBootloader::finished, this, [this] {
+    // The new image runs: the controller reports its stamps from now on.
+    TSimBootloader *done = m_bootloader;
+    m_bootloader = nullptr;
+    ++m_firmwareUploads;
+    if (done->generated().isValid())
+      m_config.FirmwareDate = done->generated();
+    if (done->uploaded().isValid())
+      m_config.DownloadDate = done->uploaded();
+    m_config.Bootloader = false;
+    m_memory.applyIdentity(m_config);
+    m_eeprom = m_memory;
+    done->deleteLater();
+    restart();
+  });
 }
 
 TSimController::~TSimController() = default;
@@ -101,6 +130,10 @@ void TSimController::receive(const QByteArray &bytes)
 {
   if (m_restarting)
     return; // a restarting controller hears nothing
+  if (m_bootloader) {
+    m_bootloader->receive(bytes);
+    return;
+  }
   if (m_transfer->capturing()) {
     m_transfer->rawInput(bytes);
     return;

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <functional>
 
+class TSimBootloader;
 class TSimMenu;
 class TSimTransfer;
 
@@ -85,6 +86,12 @@ public:
   bool restarting() const { return m_restarting; }
   quint64 restarts() const { return m_restarts; }
 
+  // With the loader jumper set the bootstrap loader takes every byte; after
+  // a complete upload the controller restarts with the new image's stamps.
+  void enterBootloader();
+  TSimBootloader *bootloader() const { return m_bootloader; }
+  quint64 firmwareUploads() const { return m_firmwareUploads; }
+
 public slots:
   void receive(const QByteArray &bytes);
 
@@ -127,6 +134,8 @@ private:
   TSimMemory m_eeprom;
   bool m_eepromArmed = false;
   bool m_restarting = false;
+  TSimBootloader *m_bootloader = nullptr;
+  quint64 m_firmwareUploads = 0;
   quint64 m_eepromSaves = 0;
   quint64 m_restarts = 0;
 };

@@ -19,6 +19,9 @@ static const QList<QCommandLineOption> &Options()
       {QStringLiteral("pace"), QStringLiteral("Every byte costs its wire time (10 bits at the current baud rate) both ways.")},
       {QStringLiteral("fault"), QStringLiteral("Random faults on outgoing frames, e.g. drop:0.05,checksum:0.02 (kinds: drop checksum length long short seq delay; delay:RATE:MS sets the delay, default 1000 ms)."), QStringLiteral("FAULTS")},
       {QStringLiteral("seed"), QStringLiteral("Seed of the live values and the random faults (default 1)."), QStringLiteral("N")},
+      {QStringLiteral("bootloader"), QStringLiteral("Start with the loader jumper set: the bootstrap loader takes a firmware upload, then the controller restarts with the new image's stamps.")},
+      {QStringLiteral("loader-size"), QStringLiteral("Bytes of the loader program the bootstrap loader takes (default 624)."), QStringLiteral("N")},
+      {QStringLiteral("bsl-fault"), QStringLiteral("Bootstrap loader fault: no-init (the zero bytes go unanswered), ack-only (blocks answered with ACK alone), lost-final-ack."), QStringLiteral("FAULT")},
   };
   return options;
 }
@@ -121,6 +124,27 @@ bool TSimOptions::parse(const QStringList &arguments, QString &error)
       return false;
     }
     Config.Seed = static_cast<quint32>(n);
+  }
+  Config.Bootloader = parser.isSet(QStringLiteral("bootloader"));
+  if (parser.isSet(QStringLiteral("loader-size"))) {
+    if (!ParseUnsigned(parser.value(QStringLiteral("loader-size")), 4096, n) || n == 0) {
+      error = QStringLiteral("--loader-size needs a number 1..4096");
+      return false;
+    }
+    Config.LoaderSize = static_cast<int>(n);
+  }
+  if (parser.isSet(QStringLiteral("bsl-fault"))) {
+    const QString fault = parser.value(QStringLiteral("bsl-fault"));
+    if (fault == QLatin1String("no-init"))
+      Config.BslFault = TSimBslFault::NoInitAnswer;
+    else if (fault == QLatin1String("ack-only"))
+      Config.BslFault = TSimBslFault::AckOnly;
+    else if (fault == QLatin1String("lost-final-ack"))
+      Config.BslFault = TSimBslFault::LostFinalAck;
+    else {
+      error = QStringLiteral("--bsl-fault takes no-init, ack-only or lost-final-ack");
+      return false;
+    }
   }
   return Config.validate(error);
 }
