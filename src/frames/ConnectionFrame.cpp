@@ -77,11 +77,9 @@ TConnectionFrame::TConnectionFrame(QWidget *parent)
   ShowHeader();
 }
 
-TConnectionFrame::~TConnectionFrame()
-{
-  if (FSubject != nullptr)
-    FSubject->UnRegisterObserver(this);
-}
+// Leaving the subject is the observer's own farewell (the subject may be
+// gone already, in which case it has forgotten this frame).
+TConnectionFrame::~TConnectionFrame() = default;
 
 QString TConnectionFrame::NotInProjectText()
 {

@@ -195,3 +195,16 @@ TEST_F(FramesTest, NameDeviceAndRemarkAreStoredOnEnterAndOnLeaving)
   EXPECT_EQ(frame->InfoLabel()->text(), QString("Data not included in current project!"));
   EXPECT_FALSE(header.HasObserver(frame));
 }
+
+TEST_F(FramesTest, AFrameKeepsItsInputPolledWhileItShowsIt)
+{
+  const int analog = ParamAddress(ptDigInAna, 5);
+  {
+    TDigitalInputFrame frame;
+    frame.SetSubject(Params.GetDigitalInput(5), false);
+    EXPECT_TRUE(Link.Multi.contains(analog));
+  }
+  EXPECT_FALSE(Link.Multi.contains(analog));
+  EXPECT_EQ(Params.GetDigitalInput(5)->ObserverCount(), 0);
+  EXPECT_EQ(Headers.Get(ctDigitalInput, 5)->ObserverCount(), 0);
+}
