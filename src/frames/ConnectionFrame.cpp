@@ -44,6 +44,8 @@ TConnectionFrame::TConnectionFrame(QWidget *parent)
   FRemark->setObjectName(QStringLiteral("FRemark"));
   FRemark->setToolTip(tr("Remark / description of this pin"));
   FRemark->setTabChangesFocus(true);
+  // A few lines are enough beside the live values.
+  FRemark->setMaximumHeight(FRemark->fontMetrics().lineSpacing() * 5);
   FNameLbl = new QLabel(tr("Nam&e:"));
   FNameLbl->setBuddy(FName);
   FDeviceLbl = new QLabel(tr("&Device:"));

@@ -30,9 +30,11 @@ TFrequencyInputFrame::TFrequencyInputFrame(QWidget *parent)
   FFrequency = new QLCDNumber(8);
   FFrequency->setObjectName(QStringLiteral("Frequency"));
   FFrequency->setSegmentStyle(QLCDNumber::Flat);
+  FFrequency->setMinimumHeight(36);
   form->addRow(FFrequency);
 
   FMeterPage = new QWidget;
+  FMeterPage->setMinimumSize(150, 150);
   FAnalogMeter = new TNeedleMeter(FMeterPage);
   FAnalogMeter->setObjectName(QStringLiteral("AnalogMeter"));
   FAnalogMeter->SetCaption(tr("rpm"));

@@ -8,7 +8,8 @@
 TNeedleMeter::TNeedleMeter(QWidget *parent)
   : QWidget(parent)
 {
-  setMinimumSize(60, 60);
+  setMinimumSize(140, 120);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
 void TNeedleMeter::SetRange(double minimum, double maximum)
@@ -85,8 +86,9 @@ void TNeedleMeter::paintEvent(QPaintEvent *)
   painter.setRenderHint(QPainter::Antialiasing);
   const double side = std::min(width(), height());
   const double radius = side * 0.45;
-  // The pivot sits low enough for a scale that opens downwards too.
-  const QPointF centre(width() / 2.0, height() / 2.0 + radius * 0.15);
+  // A scale that stays in the upper half leaves room below: the pivot moves
+  // down into it.
+  const QPointF centre(width() / 2.0, height() / 2.0 + (FAngle <= 180 ? radius * 0.15 : 0.0));
   const QRectF arc(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
   const auto at = [&](double degrees, double r) {
     const double a = qDegreesToRadians(degrees);
@@ -125,9 +127,10 @@ void TNeedleMeter::paintEvent(QPaintEvent *)
   QFont big = font();
   big.setPointSizeF(std::max(6.0, side / 14.0));
   painter.setFont(big);
-  painter.drawText(QRectF(centre.x() - radius, centre.y() - radius * 0.5, 2 * radius, radius * 0.3),
+  // Below the pivot, where no scale runs as long as the scale opens upwards.
+  painter.drawText(QRectF(centre.x() - radius, centre.y() + radius * 0.1, 2 * radius, radius * 0.28),
                    Qt::AlignCenter, FCaption);
-  painter.drawText(QRectF(centre.x() - radius, centre.y() + radius * 0.2, 2 * radius, radius * 0.3),
+  painter.drawText(QRectF(centre.x() - radius, centre.y() + radius * 0.38, 2 * radius, radius * 0.28),
                    Qt::AlignCenter, ValueText());
 
   painter.setPen(QPen(QColor(200, 30, 30), std::max(1.5, radius * 0.03), Qt::SolidLine, Qt::RoundCap));

@@ -28,6 +28,7 @@ TSupplyFrame::TSupplyFrame(const QString &label, const TScale &scale, TParamType
   FMeter->SetTicks(scale.Ticks);
   FMeter->SetAngularRange(MeterAngle);
   FMeter->SetValueDecimals(2);
+  FMeter->SetScaleDecimals(scale.ScaleDecimals);
   FMeter->SetZones({{scale.GoodFrom, scale.GoodTo, Qt::green}});
   form->addRow(FMeter);
 }
@@ -51,7 +52,7 @@ void TSupplyFrame::ApplyElement(const TUpdateElement &element)
 }
 
 TPowerSupplyFrame::TPowerSupplyFrame(QWidget *parent)
-  : TSupplyFrame(tr("U Bat:"), {0, 32, 9, 9.0, 30.0}, ptUBat, parent)
+  : TSupplyFrame(tr("U Bat:"), {0, 32, 9, 9.0, 30.0, 0}, ptUBat, parent)
 {
 }
 
@@ -72,7 +73,7 @@ void TPowerSupplyFrame::RequestReads()
 }
 
 TSensorSupplyFrame::TSensorSupplyFrame(QWidget *parent)
-  : TSupplyFrame(tr("U Poti:"), {4.6, 5.4, 5, 4.8, 5.2}, ptUPoti, parent)
+  : TSupplyFrame(tr("U Poti:"), {4.6, 5.4, 5, 4.8, 5.2, 1}, ptUPoti, parent)
 {
 }
 

@@ -19,6 +19,7 @@ protected:
     double Min, Max;
     int Ticks;
     double GoodFrom, GoodTo;
+    int ScaleDecimals;
   };
   TSupplyFrame(const QString &label, const TScale &scale, TParamTypes kind, QWidget *parent);
 
