@@ -166,10 +166,19 @@ int CmdSetting(const TArgs &a)
   const int now = access->Get();
   if (now == TParameters::UnknownValue)
     return Fail(ExitController, QStringLiteral("The controller did not deliver %1(%2).").arg(a.Rest[0]).arg(channel));
-  if (a.Json)
-    OutJson(QJsonObject{{"kind", a.Rest[0]}, {"channel", channel}, {"value", now}});
-  else
+  // What became of the change: "confirmed" when the controller read back
+  // what was set, "unchanged" when it held the value already.
+  const QString state = set ? VerifyStateWord(access->State()) : QString();
+  if (a.Json) {
+    QJsonObject out{{"kind", a.Rest[0]}, {"channel", channel}, {"value", now}};
+    if (set)
+      out.insert("state", state);
+    OutJson(out);
+  } else if (set) {
+    Out(QStringLiteral("%1(%2)=%3 %4").arg(a.Rest[0]).arg(channel).arg(now).arg(state));
+  } else {
     Out(QStringLiteral("%1(%2)=%3").arg(a.Rest[0]).arg(channel).arg(now));
+  }
   if (set && now != (access->IsFlag() ? int(value != 0) : value))
     return Fail(ExitController, QStringLiteral("The controller holds %1 where %2 was set.").arg(now).arg(value));
   return ExitOk;

@@ -100,6 +100,22 @@ void TSettingAccess::Set(int value) const
   }
 }
 
+TVerifyState TSettingAccess::State() const
+{
+  TParameters &p = *FParams;
+  if (TAnalogInput::IsSettingKind(FKind))
+    return p.GetAnalogInput(FChannel)->VerifyState(FKind);
+  if (TRamp::IsSettingKind(FKind))
+    return p.GetRamp(FChannel)->VerifyState(FKind);
+  // User and secret parameters announce their values as ptUserParam.
+  if (FKind == ptUserParam)
+    return p.GetUserParameter(FChannel)->VerifyState(ptUserParam);
+  if (FKind == ptSecretParam)
+    return p.GetSecretParameter(FChannel)->VerifyState(ptUserParam);
+  // The resistance goes out in the pair word, and a twin coil as ptDoub.
+  return p.GetPropValve(FChannel)->VerifyState(FKind);
+}
+
 void TSettingAccess::ReadAll() const
 {
   TParameters &p = *FParams;

@@ -4,6 +4,7 @@
 // the path the editors take (write-through, read-back, shared words).
 
 #include "model/ParamTypes.h"
+#include "model/VerifiedValue.h"
 
 #include <QString>
 #include <optional>
@@ -19,6 +20,8 @@ public:
 
   int Get() const;
   void Set(int value) const;
+  // What became of the last change of the setting.
+  TVerifyState State() const;
   // Queues the reads of everything the connection holds (shared words included).
   void ReadAll() const;
   bool IsFlag() const { return FFlag; }

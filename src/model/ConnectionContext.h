@@ -8,6 +8,7 @@ class ILink;
 class IConnectionHeaderSource;
 class IScopeLines;
 class TParameters;
+class TUnsavedMark;
 
 // The controller's own multi-read list: writing addresses there defines what
 // a read of it returns.
@@ -31,4 +32,9 @@ struct TConnectionContext {
   // While set, settings are kept and announced as if the link were offline
   // (used where values are only marked unknown or shaped for a file).
   bool WritesSuppressed = false;
+  // Set while a value received from the controller is being applied: what
+  // happens to a setting then is the controller's answer, not an edit.
+  bool Receiving = false;
+  // Raised when the controller takes a change it has not saved yet.
+  TUnsavedMark *Unsaved = nullptr;
 };

@@ -12,14 +12,19 @@
 class TConnection;
 class TObservedSubject;
 class TUpdateElement;
+struct TVerifyNotice;
 
-// What an observer is told. Exactly one of the three forms:
+// What an observer is told. Exactly one of the four forms:
 // - Element set: one value changed (kind, channel, new value or text);
 // - Subject set: any value of that connection or header may have changed;
-// - both empty: refresh everything and ask for fresh values.
+// - Verify set: what became of the last change of one setting changed;
+// - all empty: refresh everything and ask for fresh values.
 struct TSubjectChange {
   const TUpdateElement *Element = nullptr;
   TObservedSubject *Subject = nullptr;
+  const TVerifyNotice *Verify = nullptr;
+
+  bool IsRefresh() const { return Element == nullptr && Subject == nullptr && Verify == nullptr; }
 };
 
 class IObserver {
@@ -57,6 +62,7 @@ public:
 
   void NotifyElement(const TUpdateElement &element) { Notify({&element, nullptr}); }
   void NotifySelf() { Notify({nullptr, this}); }
+  void NotifyVerify(const TVerifyNotice &notice) { Notify({nullptr, nullptr, &notice}); }
 
   // No counter: whoever locks sends one Notify itself after unlocking.
   void LockNotify() { FLocked = true; }

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -35,6 +36,7 @@ TParameters::TParameters(const TParametersSetup &setup, ILink *link)
 {
   FContext.Link = link;
   FContext.Parameters = this;
+  FContext.Unsaved = &FUnsaved;
   // Nothing that happens while the set is built may reach a controller.
   TWriteGuard guard(FContext);
 
@@ -357,6 +359,11 @@ void TParameters::Reset(int value)
   for (auto &p : FVadidas)
     p->SetValue(value);
   StoreAll();
+  // Unknown values have no history worth showing.
+  for (TConnection *connection : AllConnections()) {
+    if (auto *setting = dynamic_cast<TSettingConnection *>(connection))
+      setting->ClearVerified();
+  }
   for (auto &input : FAnalogInputs)
     input->NotifySelf();
   for (auto &valve : FPropValves)
@@ -442,6 +449,7 @@ void TParameters::Dispatch(int address, int value)
   if (!ParamFromAddress(address, kind, channel))
     return;
   const TUpdateElement element(kind, value, channel);
+  const QScopedValueRollback<bool> receiving(FContext.Receiving, true);
   auto to = [&element](TConnection *connection) {
     if (connection != nullptr)
       connection->ReceiveValue(element);

@@ -15,6 +15,7 @@
 #include "model/Supplies.h"
 #include "model/UserParameter.h"
 #include "model/Vadida.h"
+#include "model/VerifiedValue.h"
 #include "model/ValueSink.h"
 
 #include <QString>
@@ -146,6 +147,15 @@ public:
 
   // Every value received from the controller.
   void Dispatch(int address, int value);
+
+  // --- EEPROM --------------------------------------------------------------------
+  // Set when the controller confirms (or answers) the first written change
+  // after the last save; the controller forgets such changes at power-off.
+  bool UnsavedToEEPROM() const { return FUnsaved.Unsaved(); }
+  // Observers hear every change of the flag.
+  TUnsavedMark &UnsavedMark() { return FUnsaved; }
+  // The controller has saved its values to its EEPROM.
+  void MarkSavedToEEPROM() { FUnsaved.SetUnsaved(false); }
   void DeliverValue(int address, int value) override { Dispatch(address, value); }
 
   // --- what the device information reads -----------------------------------------
@@ -181,6 +191,7 @@ private:
     bool FWas;
   };
 
+  TUnsavedMark FUnsaved;
   TConnectionContext FContext;
   TZEMOInfo *FDeviceInfo = nullptr;
 

@@ -138,6 +138,7 @@ void TPropValve::SetDitherHalf(int &field, int &previous, TParamTypes kind, int 
   previous = old;
   if (JoinAwaitedWord(awDither)) {
     field = value;
+    SetVerified(kind, {TVerifyState::vsPending, value, 0});
     return;
   }
   const bool amplitude = kind == ptDitherAmp;
@@ -147,6 +148,13 @@ void TPropValve::SetDitherHalf(int &field, int &previous, TParamTypes kind, int 
   if (value != old && Known(oldWord) && newWord == oldWord) {
     field = value;
     FWritePending = false;
+    // Received: the controller holds the very word that was written. Typed:
+    // the word cannot show the change, which stays here until the other
+    // half carries it into the word.
+    if (Receiving() && VerifyState(kind) == TVerifyState::vsPending)
+      SetVerified(kind, {TVerifyState::vsConfirmed, Verified(kind).Written, value});
+    else if (!Receiving())
+      SetVerified(kind, {TVerifyState::vsOffline, value, 0});
     NotifyValue(kind, value);
     return;
   }
@@ -214,6 +222,7 @@ void TPropValve::SetResistance(int value)
   };
   if (JoinAwaitedWord(awPairWord, partner)) {
     store();
+    SetVerified(ptR20, {TVerifyState::vsPending, value, 0});
     return;
   }
   // The word holds the partner's resistance too; while that is not known,
@@ -279,6 +288,7 @@ void TPropValve::SetSecretFlag(TParamTypes kind, bool &field, bool &previous, bo
     secret->CollectBit(Channel(), value);
     FAwaited |= awaited;
     FWritePending = true;
+    SetVerified(kind, {TVerifyState::vsPending, value ? 1 : 0, 0});
     return;
   }
   FAwaited &= ~unsigned(awaited);
@@ -303,8 +313,13 @@ void TPropValve::SetSecretFlag(TParamTypes kind, bool &field, bool &previous, bo
     [] {}, complete, readFirst);
   // The valve waits for a read-back only when the secret parameter asked
   // for one; otherwise its next change would be kept but never written.
-  if (stored && FWritePending)
-    FWritePending = queued;
+  if (stored && FWritePending && !queued) {
+    FWritePending = false;
+    // Nothing went out for this bit: either the word holds it already, or
+    // the parameter keeps it without writing (it waits for another write).
+    const bool held = secret != nullptr && Known(secret->Value()) && Bit(secret->Value(), Channel()) == value;
+    SetVerified(kind, held ? TVerifiedValue{} : TVerifiedValue{TVerifyState::vsOffline, value ? 1 : 0, 0});
+  }
 }
 
 void TPropValve::SetPWM(bool value)
@@ -416,6 +431,11 @@ void TPropValve::ReceiveDither(int word)
     TakeIfUnknown(FS.DitherAmpl, FPrevious.DitherAmpl, ptDitherAmp, ampl);
     TakeIfUnknown(FS.DitherFreq, FPrevious.DitherFreq, ptDitherFreq, freq);
     FWritePending = WriteWholeWord(ParamAddress(ptDither, Channel()), word & 0xFFFF, DitherWord());
+    if (!FWritePending) {
+      // The controller held the word with the edit in it already.
+      TakeAnswer(ptDitherAmp, FS.DitherAmpl);
+      TakeAnswer(ptDitherFreq, FS.DitherFreq);
+    }
     return;
   }
   FAwaited &= ~unsigned(awDither);
@@ -470,6 +490,11 @@ void TPropValve::ReceiveAwaitedPairWord(std::uint16_t word, TPropValve *partner)
     FWritePending = written;
   if (partnerWaits)
     partner->FWritePending = written;
+  if (!written) {
+    TakeAnswer(ptR20, FS.Resistance);
+    if (partner != nullptr)
+      partner->TakeAnswer(ptR20, partner->FS.Resistance);
+  }
 }
 
 void TPropValve::ReceivePairWord(TParamTypes kind, int value, TPropValve *partner)
@@ -504,6 +529,7 @@ void TPropValve::ReceivePairWord(TParamTypes kind, int value, TPropValve *partne
       // The read-back of the shared word answers the partner's write too;
       // left pending, the partner's next change would never be written.
       partner->FWritePending = false;
+      partner->TakeAnswer(ptR20, resistance);
     }
     break;
   }

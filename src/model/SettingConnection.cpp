@@ -2,6 +2,59 @@
 
 #include "model/Link.h"
 
+
+QString VerifyStateWord(TVerifyState state)
+{
+  switch (state) {
+  case TVerifyState::vsPending: return QStringLiteral("pending");
+  case TVerifyState::vsConfirmed: return QStringLiteral("confirmed");
+  case TVerifyState::vsDiffers: return QStringLiteral("differs");
+  case TVerifyState::vsOffline: return QStringLiteral("offline");
+  case TVerifyState::vsNone: break;
+  }
+  return QStringLiteral("unchanged");
+}
+
+void TSettingConnection::SetVerified(TParamTypes kind, const TVerifiedValue &value)
+{
+  if (FVerified.value(int(kind)) == value)
+    return;
+  if (value.State == TVerifyState::vsNone)
+    FVerified.remove(int(kind));
+  else
+    FVerified.insert(int(kind), value);
+  // A read-back that differs still tells that the controller's working
+  // values changed; either way only its EEPROM keeps them over a power cycle.
+  if ((value.State == TVerifyState::vsConfirmed || value.State == TVerifyState::vsDiffers)
+      && FContext.Unsaved != nullptr)
+    FContext.Unsaved->SetUnsaved(true);
+  NotifyVerify({kind, Channel(), value});
+}
+
+void TSettingConnection::TakeAnswer(TParamTypes kind, int answer)
+{
+  TVerifiedValue record = Verified(kind);
+  if (record.State != TVerifyState::vsPending)
+    return;
+  record.Controller = answer;
+  record.State = answer == record.Written ? TVerifyState::vsConfirmed : TVerifyState::vsDiffers;
+  SetVerified(kind, record);
+}
+
+void TSettingConnection::TakeKeptValue(TParamTypes kind, int value)
+{
+  if (Receiving()) {
+    // The controller's word for a change that waited for it; any other value
+    // from the controller is simply what it holds.
+    if (VerifyState(kind) == TVerifyState::vsPending)
+      TakeAnswer(kind, value);
+    else if (VerifyState(kind) != TVerifyState::vsDiffers)
+      SetVerified(kind, {});
+    return;
+  }
+  SetVerified(kind, {TVerifyState::vsOffline, value, 0});
+}
+
 bool TSettingConnection::WriteThrough(int oldValue, int newValue, TSameValueNotice sameNotice,
                                       TParamTypes noticeKind, int noticeValue,
                                       const std::function<void()> &store, const std::function<void()> &write,
@@ -11,14 +64,22 @@ bool TSettingConnection::WriteThrough(int oldValue, int newValue, TSameValueNoti
     // The read-back of our own write arrives here, or nothing changed.
     const bool wasPending = FWritePending;
     FWritePending = false;
+    if (Receiving()) {
+      if (VerifyState(noticeKind) == TVerifyState::vsPending)
+        TakeAnswer(noticeKind, noticeValue);
+      else if (VerifyState(noticeKind) == TVerifyState::vsOffline)
+        SetVerified(noticeKind, {}); // the controller holds it already
+    }
     if (sameNotice == TSameValueNotice::Always || (sameNotice == TSameValueNotice::WhenPending && wasPending))
       NotifyValue(noticeKind, noticeValue);
     return false;
   }
   store();
-  if (FBlockRead || FWritePending || !LinkTakesWrites() || (!complete && !readFirst)) {
+  if (Receiving() || FBlockRead || FWritePending || !LinkTakesWrites() || (!complete && !readFirst)) {
     // Values that come from the controller (block read, a read-back that
-    // differs from what was written) must never be written back.
+    // differs from what was written, a value nobody asked for) must never
+    // be written back.
+    TakeKeptValue(noticeKind, noticeValue);
     NotifyValue(noticeKind, noticeValue);
     FWritePending = false;
     return true;
@@ -28,6 +89,7 @@ bool TSettingConnection::WriteThrough(int oldValue, int newValue, TSameValueNoti
   else
     readFirst();
   FWritePending = true;
+  SetVerified(noticeKind, {TVerifyState::vsPending, noticeValue, 0});
   return true;
 }
 

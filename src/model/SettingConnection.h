@@ -6,8 +6,15 @@
 // the link takes writes; the value shown is then the one read back. While a
 // block read runs, while an earlier write still waits for its read-back, or
 // while the link cannot take writes, a change is only kept and announced.
+//
+// Each setting also keeps a record of what became of its last change
+// (pending, confirmed, differs, kept offline); observers hear of every
+// change of a record and may ask for it at any time.
 
 #include "model/Connection.h"
+#include "model/VerifiedValue.h"
+
+#include <QHash>
 
 #include <functional>
 
@@ -20,6 +27,13 @@ public:
   // Set while the connection waits for the answers of a block read.
   bool BlockRead() const { return FBlockRead; }
   void SetBlockRead(bool value) { FBlockRead = value; }
+
+  // The record of the setting that announces its value with kind.
+  TVerifiedValue Verified(TParamTypes kind) const { return FVerified.value(int(kind)); }
+  TVerifyState VerifyState(TParamTypes kind) const { return Verified(kind).State; }
+  // Forgets every record without telling anyone: the values have become
+  // unknown, and whoever shows them is refreshed as a whole anyway.
+  void ClearVerified() { FVerified.clear(); }
 
 protected:
   // What a setting announces when it is set to the value it already has.
@@ -42,6 +56,21 @@ protected:
   // One write of value to address and a read of one word from it.
   void WriteAndReadBack(int address, int value);
 
+  // Whether the value being applied came from the controller.
+  bool Receiving() const { return FContext.Receiving; }
+  // Records and announces a new state of one setting (nothing when the
+  // record stays as it is); a controller that took a change raises the
+  // unsaved mark.
+  void SetVerified(TParamTypes kind, const TVerifiedValue &value);
+  // The answer to a change of kind that waited for it: confirmed when it
+  // shows what was written, otherwise differs.
+  void TakeAnswer(TParamTypes kind, int answer);
+  // The record after a value was kept without being written.
+  void TakeKeptValue(TParamTypes kind, int value);
+
   bool FWritePending = false;
   bool FBlockRead = false;
+
+private:
+  QHash<int, TVerifiedValue> FVerified;
 };

@@ -4,6 +4,8 @@
 #include "model/Parameters.h"
 #include "model/UpdateElement.h"
 
+#include <QScopedValueRollback>
+
 #include <cstdint>
 
 // --- TUserParameter -----------------------------------------------------------
@@ -166,7 +168,9 @@ void TSecretParameter::WriteWithCollectedBits(int received)
   }
   // Nothing was written yet, so there is no read-back to wait for: the rule
   // writes the combined value and reads it back. Kept as the signed word the
-  // controller sends, so that the read-back compares equal.
+  // controller sends, so that the read-back compares equal. The word came
+  // from the controller, but the bits in it are the user's edit.
+  const QScopedValueRollback<bool> edit(FContext.Receiving, false);
   FWritePending = false;
   SetValue(int(std::int16_t(std::uint16_t(combined))));
 }

@@ -155,9 +155,12 @@ TEST(CliSetting, WritesGoThroughTheParameterObjects)
   const QString port = sim.Port();
   auto run = [&](const QStringList &args) { return RunCli(QStringList{"--port", port} + args); };
 
-  // The dither word is built from amplitude and frequency.
-  EXPECT_EQ(run({"set", "ptDitherAmp", "2", "400"}).Out, QString("ptDitherAmp(2)=400\n"));
-  EXPECT_EQ(run({"set", "ptDitherFreq", "2", "16"}).Out, QString("ptDitherFreq(2)=16\n"));
+  // The dither word is built from amplitude and frequency. The state word
+  // tells whether the controller read back the change.
+  EXPECT_EQ(run({"set", "ptDitherAmp", "2", "300"}).Out, QString("ptDitherAmp(2)=300 confirmed\n"));
+  EXPECT_EQ(run({"set", "ptDitherFreq", "2", "16"}).Out, QString("ptDitherFreq(2)=16 confirmed\n"));
+  EXPECT_EQ(run({"set", "ptDitherAmp", "2", "400"}).Out, QString("ptDitherAmp(2)=400 confirmed\n"));
+  EXPECT_EQ(run({"set", "ptDitherAmp", "2", "400"}).Out, QString("ptDitherAmp(2)=400 unchanged\n"));
   EXPECT_EQ(run({"read", "1067"}).Out, QString("1067=%1\n").arg(qint16(0xC83E)));
 
   // The resistance pair word: only valve 5's byte changes.

@@ -6,6 +6,7 @@
 #include "model/Observer.h"
 #include "model/ShowOnScope.h"
 #include "model/UpdateElement.h"
+#include "model/VerifiedValue.h"
 
 #include <QList>
 #include <QString>
@@ -25,12 +26,18 @@ struct TSeen {
 class TRecordingObserver : public IObserver {
 public:
   QList<TSeen> Seen;
+  // Changes of the settings' records, kept apart from the values.
+  QList<TVerifyNotice> Verified;
   TConnection *Shown = nullptr;
   std::function<void()> OnChange; // runs inside SubjectChanged
 
   void SetSubject(TConnection *subject, bool) override { Shown = subject; }
   void SubjectChanged(const TSubjectChange &change) override
   {
+    if (change.Verify != nullptr) {
+      Verified << *change.Verify;
+      return;
+    }
     TSeen seen;
     if (change.Element != nullptr) {
       seen.IsElement = true;

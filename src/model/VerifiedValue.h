@@ -1,0 +1,55 @@
+#pragma once
+// What became of the last change of one setting: the record each editable
+// setting keeps beside its value, so that every view can show whether the
+// controller holds what the user typed.
+
+#include "model/ParamTypes.h"
+#include "model/Observer.h"
+
+#include <QString>
+
+enum class TVerifyState {
+  vsNone,      // nothing typed since the value came from the controller or a file
+  vsPending,   // written; the read-back has not arrived yet
+  vsConfirmed, // the read-back equals what was written
+  vsDiffers,   // the controller answered another value; both are kept
+  vsOffline,   // kept here only: the link could not take the write
+};
+
+// "pending", "confirmed", ...; "unchanged" for vsNone.
+QString VerifyStateWord(TVerifyState state);
+
+struct TVerifiedValue {
+  TVerifyState State = TVerifyState::vsNone;
+  // What the user set (meaningful from pending on).
+  int Written = 0;
+  // What the controller answered (confirmed and differs).
+  int Controller = 0;
+  bool operator==(const TVerifiedValue &o) const = default;
+};
+
+// The notice observers get when the record of one setting changes. Kind is
+// the kind the setting announces its value with.
+struct TVerifyNotice {
+  TParamTypes Kind = ptUnknown;
+  int Channel = 0;
+  TVerifiedValue Value;
+};
+
+// Whether the parameter set holds changes the controller has taken but not
+// yet saved to its EEPROM. Observers hear every change of the flag (as the
+// subject itself).
+class TUnsavedMark : public TObservedSubject {
+public:
+  bool Unsaved() const { return FUnsaved; }
+  void SetUnsaved(bool value)
+  {
+    if (value == FUnsaved)
+      return;
+    FUnsaved = value;
+    NotifySelf();
+  }
+
+private:
+  bool FUnsaved = false;
+};
