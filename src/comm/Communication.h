@@ -227,6 +227,8 @@ signals:
   void SilentLine();
   // The controller's firmware predates the framed protocol: offer an update.
   void FirmwareUpdateSuggested();
+  // The controller confirmed that its working values are in its EEPROM.
+  void EepromSaved();
   // The user chose a port (or the engine took the configured one): it is the
   // configured port from now on.
   void PortConfigured(const QString &name);

@@ -42,6 +42,10 @@ TParameters &TLinkSession::UseParameters(const TParametersSetup &setup)
   FParameters->SetDeviceInfo(FEngine->ZEMOInfo());
   FEngine->SetDeviceInfoRoutedBySink(true);
   FEngine->ZEMOInfo()->SetDeviceValues(FParameters.get());
+  QObject::connect(FEngine.get(), &TCommunication::EepromSaved, FEngine.get(), [this] {
+    if (FParameters)
+      FParameters->MarkSavedToEEPROM();
+  });
   QObject::connect(FEngine.get(), &TCommunication::StateChanged, FEngine.get(), [this] {
     if (FParameters)
       FollowLinkState();

@@ -62,6 +62,7 @@ void TSaveEEJob::Framed()
         return;
       }
       Engine().EnableTimer(true);
+      emit Engine().EepromSaved();
       Finish(true);
     });
   });
@@ -120,6 +121,8 @@ void TSaveEEJob::MenuEnd(bool ok)
   SetLinkState(csConnected);
   BusyStep(7);
   e.EnableTimer(true);
+  if (ok)
+    emit e.EepromSaved();
   Finish(ok);
 }
 
