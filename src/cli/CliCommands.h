@@ -18,3 +18,5 @@ int CmdProjectNew(const TArgs &a);
 int CmdTransfer(const TArgs &a);
 // monitor ADDRESS... [--seconds S]
 int CmdMonitor(const TArgs &a);
+// firmware-check FILE [--loader FILE], firmware-upload FILE [--loader FILE] --yes
+int CmdFirmware(const TArgs &a);

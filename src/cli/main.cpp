@@ -49,6 +49,11 @@ const char *const HelpText =
   "                           pending, unchanged) and exits 1 when it differs. KIND is an analog input or\n"
   "                           ramp setting, ptAMaxMa ptAMinMa ptAIprMa ptR20 ptDoub ptDitherAmp\n"
   "                           ptDitherFreq ptPWM ptNormalDither, ptUserParam or ptSecretParam\n"
+  "  firmware-upload FILE [--loader FILE] --yes\n"
+  "                           uploads the firmware image FILE (PROG.BSL) through the bootstrap\n"
+  "                           loader of a controller with its loader jumper set; the loader program\n"
+  "                           comes from FILE (BLOAD.H) or the built-in one. Exits 0 only after the\n"
+  "                           controller acknowledged the end of the upload\n"
   "\n"
   "Commands without a controller:\n"
   "  address KIND CHANNEL...  the parameter address of KIND (e.g. ptAnaTyp) for each channel\n"
@@ -62,6 +67,8 @@ const char *const HelpText =
   "  project-dump FILE        a project's properties, modules and pins, names, scope lines,\n"
   "                           watches and windows\n"
   "                           (the three dumps always print JSON)\n"
+  "  firmware-check FILE [--loader FILE]  what the firmware image and the loader hold: Generated,\n"
+  "                           Rows, Language, Loader, Blocksize, Usable; exits 2 on a bad file\n"
   "  project-new OUT --series NAME [--extensions \"A B\"] [--name T] [--description T]\n"
   "                           a new project for that controller, as the new-project wizard makes it\n"
   "\n"
@@ -140,6 +147,8 @@ int main(int argc, char **argv)
     return CmdTransfer(a);
   if (a.Command == QLatin1String("monitor"))
     return CmdMonitor(a);
+  if (a.Command == QLatin1String("firmware-check") || a.Command == QLatin1String("firmware-upload"))
+    return CmdFirmware(a);
   if (a.Command.startsWith(QLatin1String("params-")))
     return CmdParamFile(a);
   if (a.Command == QLatin1String("tagstream-dump"))
