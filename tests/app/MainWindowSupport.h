@@ -63,6 +63,7 @@ protected:
   {
     TMainContextOptions options;
     options.Demo = demo;
+    options.DemoConfig = DemoConfig;
     options.DemoConfig.LivePeriodMs = 0;
     options.Timings = TLinkTimings().Scaled(0.05);
     options.Prompts = &Answers;
@@ -104,6 +105,7 @@ protected:
   std::unique_ptr<TMainContext> Objects;
   std::unique_ptr<TMainForm> Form;
   TAnswers Answers;
+  TSimConfig DemoConfig;  // the demo controller Build attaches
   QStringList Chosen;  // files the dialogs "choose", in order
   QList<TFileDialogRequest> Requests;
   QList<TFileDialog> Dialogs;

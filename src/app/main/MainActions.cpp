@@ -65,7 +65,7 @@ const TActionRow Rows[] = {
   {A::TerminalOpenControl, "AcTerminalOpenControl", QT_TR_NOOP("&Terminal (old)"), Ctrl(Qt::Key_T), nullptr, NoIcon, TRule::Always, true, false},
   {A::ProgramTemplate, "AcProgramTemplate", QT_TR_NOOP("Create Template"), None, nullptr, NoIcon, TRule::Project, true, false},
   {A::ToolsPinEditor, "AcToolsPinEditor", QT_TR_NOOP("Pin &Configuration"), None, nullptr, NoIcon, TRule::Developer, true, true},
-  {A::ToolsFirmware, "AcToolsFirmware", QT_TR_NOOP("&Firmware Upload"), None, nullptr, NoIcon, TRule::Always, true, false},
+  {A::ToolsFirmware, "AcToolsFirmware", QT_TR_NOOP("&Firmware Upload"), None, nullptr, NoIcon, TRule::Always, false, false},
   {A::ToolsOptions, "AcToolsOptions", QT_TR_NOOP("&Options..."), None, nullptr, NoIcon, TRule::Always, true, false},
   {A::WebUpdate, "AcWebUpdate", QT_TR_NOOP("WebUpdate"), None, nullptr, NoIcon, TRule::Project, true, false},
   {A::WindowCascade, "AcWindowCascade", QT_TR_NOOP("&Cascade"), None, nullptr, S::SP_TitleBarNormalButton, TRule::Project, false, false},

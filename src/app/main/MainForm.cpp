@@ -1,4 +1,5 @@
 #include "app/main/MainForm.h"
+#include "app/firmware/FirmwareWizard.h"
 #include "comm/LinkSession.h"
 
 #include "app/AppContext.h"
@@ -121,6 +122,8 @@ TMainForm::TMainForm(TMainContext &context, QWidget *parent)
     TDeviceCheck::THooks{[this] { return FWizard && FWizard->isVisible(); }, [this] { FProjects->FileNew(); }});
   connect(FStatus.get(), &TStatusPresenter::ControllerInfoChanged, FDeviceCheck.get(), &TDeviceCheck::Check);
   connect(&FEngine, &TCommunication::StateChanged, this, &TMainForm::FollowLinkState);
+  // A controller too old for framed requests is offered new firmware.
+  connect(&FEngine, &TCommunication::FirmwareUpdateSuggested, this, [this] { FirmwareWizard(QString(), true); });
   connect(&FProject, &TProject::SavedChanged, this, [this] { UpdateActions(); });
 
   FWallpaper = std::make_unique<TWallpaper>(*FMdi, FContext.App().Picture(QStringLiteral("quor bg.png")),
@@ -177,6 +180,7 @@ void TMainForm::ConnectActions()
     {TMainAction::WindowClose, [this] { FWindows->CloseActive(); }},
     {TMainAction::HelpContext, [] { QWhatsThis::enterWhatsThisMode(); }},
     {TMainAction::HelpAbout, [this] { ShowAbout(); }},
+    {TMainAction::ToolsFirmware, [this] { FirmwareWizard(); }},
     {TMainAction::HelpSendInfo, [] { throw ESendBugTraceInformation(); }},
   };
   for (const auto &[id, handler] : handlers)
@@ -186,6 +190,20 @@ void TMainForm::ConnectActions()
     UpdateActions();
     ShowLinkState();
   });
+}
+
+TFirmwareWizard *TMainForm::FirmwareWizard(const QString &commandLineImage, bool automatic)
+{
+  if (FFirmwareWizard) {
+    FFirmwareWizard->raise();
+    return FFirmwareWizard;
+  }
+  FFirmwareWizard = OpenFirmwareWizard(FContext, FContext.Prompts(), this, commandLineImage, automatic);
+  if (!commandLineImage.isEmpty()) {
+    // Started for this upload alone: the program ends with the wizard.
+    connect(FFirmwareWizard, &QWizard::finished, this, &TMainForm::close, Qt::QueuedConnection);
+  }
+  return FFirmwareWizard;
 }
 
 void TMainForm::ShowAbout()

@@ -33,6 +33,8 @@ class TWindowManager;
 class TqxDesktopAlert;
 class TqxStatusBar;
 
+class TFirmwareWizard;
+
 class TMainForm : public TGTMainWindow, private IProjectView {
   Q_OBJECT
 public:
@@ -81,6 +83,11 @@ protected:
   void dragEnterEvent(QDragEnterEvent *event) override;
   void dropEvent(QDropEvent *event) override;
 
+public:
+  // The firmware upload wizard (one at a time); `commandLineImage` starts it
+  // at the upload page and ends the program when it closes.
+  TFirmwareWizard *FirmwareWizard(const QString &commandLineImage = QString(), bool automatic = false);
+
 private:
   // IProjectView
   const TNewProjectWizard *AskNewProject() override;
@@ -89,6 +96,7 @@ private:
   void CloseChildWindows() override;
   void BringToFront() override;
   void TakingOverController(bool active) override;
+  void UploadFirmware(const QString &imageFile) override { FirmwareWizard(imageFile); }
   bool Connected() const override;
 
   void ConnectActions();
@@ -121,6 +129,7 @@ private:
   std::unique_ptr<TTransferCommands> FTransfers;
   std::unique_ptr<TStatusPresenter> FStatus;
   QPointer<TNewProjectWizard> FWizard;
+  QPointer<TFirmwareWizard> FFirmwareWizard;
   std::unique_ptr<TDeviceCheck> FDeviceCheck;
   std::unique_ptr<TEmergencyBadge> FBadge;
   std::unique_ptr<TWallpaper> FWallpaper;

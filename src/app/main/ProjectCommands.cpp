@@ -225,11 +225,11 @@ void TProjectCommands::HandleCommandLine(const QStringList &args, const QString 
     OpenProject(action.FileName);
     return;
   case TCommandLineAction::caFirmwareUpload:
-    // Without the firmware upload wizard the request is only logged; the rule still
-    // ends the handling (no last project is re-opened).
+    // No last project is re-opened: the program is there for the upload.
     if (handedOver && !CloseQuery())
       return;
     FEngine.FileLog(QStringLiteral("Firmware upload requested"), action.FileName);
+    FView.UploadFirmware(action.FileName);
     return;
   case TCommandLineAction::caNone:
     break;

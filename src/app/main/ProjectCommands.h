@@ -34,6 +34,8 @@ public:
   // While an opened project's controller description becomes the live one,
   // the change is not the attached controller's.
   virtual void TakingOverController(bool active) = 0;
+  // A firmware file named on the command line goes to the upload wizard.
+  virtual void UploadFirmware(const QString &imageFile) = 0;
   // The link was usable at its last change.
   virtual bool Connected() const = 0;
 };

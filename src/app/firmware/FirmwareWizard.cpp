@@ -1,0 +1,410 @@
+#include "FirmwareWizard.h"
+
+#include "app/AppContext.h"
+#include "app/main/DemoLine.h"
+#include "app/main/MainContext.h"
+#include "comm/Communication.h"
+#include "sim/SimController.h"
+#include "comm/jobs/FirmwareJob.h"
+#include "model/DateValue.h"
+#include "platform/UserPrompts.h"
+#include "project/Project.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+QString StampText(const QDateTime &stamp)
+{
+  return stamp.isValid() ? QLocale().toString(stamp, QLocale::ShortFormat) : QString();
+}
+
+QString MinutesSeconds(qint64 ms)
+{
+  const qint64 s = qMax<qint64>(0, ms) / 1000;
+  return QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
+}
+
+// A file lying in the program's own bsl folder is found there again; the
+// project keeps only names from elsewhere.
+QString KeptName(const QString &fileName, const QString &bslFolder)
+{
+  if (fileName.isEmpty() || bslFolder.isEmpty())
+    return fileName;
+  const QString folder = QDir(bslFolder).absolutePath();
+  return QFileInfo(fileName).absoluteFilePath().startsWith(folder + QLatin1Char('/')) ? QString() : fileName;
+}
+} // namespace
+
+// A file page: complete while its file can be used.
+class TFirmwareWizard::TCheckPage : public QWizardPage {
+public:
+  std::function<bool()> Usable;
+  bool isComplete() const override { return Usable && Usable(); }
+  void Changed() { emit completeChanged(); }
+};
+
+// The upload page: Next runs the upload and moves on once it has ended.
+class TFirmwareWizard::TUploadPage : public QWizardPage {
+public:
+  TFirmwareWizard *Wizard = nullptr;
+  bool validatePage() override
+  {
+    if (Wizard->FUploaded)
+      return true;
+    if (!Wizard->FUploading)
+      Wizard->StartUpload();
+    return false;
+  }
+  void initializePage() override { Wizard->EnteringUpload(); }
+};
+
+TFirmwareWizard::TFirmwareWizard(const TFirmwareWizardSetup &setup, QWidget *parent) : QWizard(parent), FSetup(setup)
+{
+  setWindowTitle(tr("Upload Firmware Wizard"));
+  setOption(QWizard::NoBackButtonOnLastPage);
+  setPage(PageIntro, MakeIntro());
+  setPage(PageLoader, MakeLoaderPage());
+  setPage(PageImage, MakeImagePage());
+  setPage(PageUpload, MakeUploadPage());
+  setPage(PageFinish, MakeFinishPage());
+  setStartId(PageIntro);
+
+  const TCommunication &e = *FSetup.Engine;
+  const QString projectLoader = FSetup.Project ? FSetup.Project->BloadHFileName() : QString();
+  const QString projectImage = FSetup.Project ? FSetup.Project->BslFileName() : QString();
+  SetLoaderFile(FSetup.Automatic ? QDir(FSetup.BslFolder).filePath(QStringLiteral("bload.h"))
+                                 : DefaultLoaderFile(projectLoader, FSetup.BslFolder, e.Baud()));
+  SetImageFile(!FSetup.CommandLineImage.isEmpty() ? FSetup.CommandLineImage
+                                                  : DefaultImageFile(projectImage, FSetup.BslFolder, FSetup.Language));
+}
+
+TFirmwareWizard::~TFirmwareWizard()
+{
+  if (FJob && !FLeft)
+    FJob->Leave();
+}
+
+QWizardPage *TFirmwareWizard::MakeIntro()
+{
+  auto *page = new QWizardPage;
+  page->setTitle(tr("Upload Firmware Wizard"));
+  auto *text = new QLabel(tr("This wizard loads new firmware into the ZEMO.\n\n"
+                             "1. Switch the ZEMO off and set the loader jumper.\n"
+                             "2. Switch the ZEMO on.\n"
+                             "3. Start the upload.\n\n"
+                             "The tool sends 0, the device answers 197; then the driver from BLOAD.H "
+                             "and the firmware from PROG.BSL are loaded."));
+  text->setWordWrap(true);
+  auto *layout = new QVBoxLayout(page);
+  layout->addWidget(text);
+  return page;
+}
+
+QWizardPage *TFirmwareWizard::MakeLoaderPage()
+{
+  auto *page = new TCheckPage;
+  FLoaderPage = page;
+  page->Usable = [this] { return FLoaderVerdict.Usable; };
+  page->setTitle(tr("Checking file BLOAD.H"));
+  FLoaderEdit = new QLineEdit;
+  auto *browse = new QPushButton(tr("Browse..."));
+  FLoaderDate = new QLabel;
+  FLoaderSize = new QLabel;
+  FLoaderInfo = new QLabel;
+  FLoaderInfo->setWordWrap(true);
+  auto *row = new QHBoxLayout;
+  row->addWidget(FLoaderEdit);
+  row->addWidget(browse);
+  auto *form = new QFormLayout(page);
+  form->addRow(tr("File:"), row);
+  form->addRow(tr("Fileinfo"), FLoaderDate);
+  form->addRow(tr("Blocksize"), FLoaderSize);
+  form->addRow(FLoaderInfo);
+  connect(FLoaderEdit, &QLineEdit::editingFinished, this, &TFirmwareWizard::CheckLoaderFile);
+  connect(browse, &QPushButton::clicked, this, [this] {
+    auto *dialog = new QFileDialog(this, tr("Browse for BLOAD.H"), QFileInfo(LoaderFile()).path(),
+                                   tr("QUOR ZEMO-Bootloader (*.h)"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QFileDialog::fileSelected, this, &TFirmwareWizard::SetLoaderFile);
+    dialog->open();
+  });
+  return page;
+}
+
+QWizardPage *TFirmwareWizard::MakeImagePage()
+{
+  auto *page = new TCheckPage;
+  FImagePage = page;
+  page->Usable = [this] { return FImageVerdict.Usable; };
+  page->setTitle(tr("Checking file PROG.BSL"));
+  FImageEdit = new QLineEdit;
+  auto *browse = new QPushButton(tr("Browse..."));
+  FImageDate = new QLabel;
+  FImageRows = new QLabel;
+  FImageLanguage = new QLabel;
+  FImageInfo = new QLabel;
+  FImageInfo->setWordWrap(true);
+  auto *row = new QHBoxLayout;
+  row->addWidget(FImageEdit);
+  row->addWidget(browse);
+  auto *form = new QFormLayout(page);
+  form->addRow(tr("File:"), row);
+  form->addRow(tr("Generated"), FImageDate);
+  form->addRow(tr("Rows"), FImageRows);
+  form->addRow(tr("Language"), FImageLanguage);
+  form->addRow(FImageInfo);
+  connect(FImageEdit, &QLineEdit::editingFinished, this, &TFirmwareWizard::CheckImageFile);
+  connect(browse, &QPushButton::clicked, this, [this] {
+    auto *dialog = new QFileDialog(this, tr("Browse for PROG.BSL"), QFileInfo(ImageFile()).path(),
+                                   tr("QUOR ZEMO-Firmware (*.bsl)"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QFileDialog::fileSelected, this, &TFirmwareWizard::SetImageFile);
+    dialog->open();
+  });
+  return page;
+}
+
+QWizardPage *TFirmwareWizard::MakeUploadPage()
+{
+  auto *page = new TUploadPage;
+  page->Wizard = this;
+  FUploadPage = page;
+  page->setTitle(tr("Upload driver and firmware"));
+  page->setSubTitle(tr("Please check all of the details, before pressing button 'Next'. NEVER unplug the device during upload."));
+  FUploadInfo = new QLabel;
+  FUploadInfo->setWordWrap(true);
+  FProperties = new QTreeWidget;
+  FProperties->setColumnCount(2);
+  FProperties->setHeaderHidden(true);
+  FProgress = new QProgressBar;
+  FProgressText = new QLabel;
+  auto *layout = new QVBoxLayout(page);
+  layout->addWidget(FUploadInfo);
+  layout->addWidget(FProperties, 1);
+  layout->addWidget(FProgressText);
+  layout->addWidget(FProgress);
+  return page;
+}
+
+QWizardPage *TFirmwareWizard::MakeFinishPage()
+{
+  auto *page = new QWizardPage;
+  FFinishPage = page;
+  page->setTitle(tr("Summary"));
+  page->setFinalPage(true);
+  FResultText = new QLabel;
+  FResultText->setWordWrap(true);
+  auto *layout = new QVBoxLayout(page);
+  layout->addWidget(FResultText);
+  return page;
+}
+
+QString TFirmwareWizard::LoaderFile() const { return FLoaderEdit->text(); }
+QString TFirmwareWizard::ImageFile() const { return FImageEdit->text(); }
+
+void TFirmwareWizard::SetLoaderFile(const QString &fileName)
+{
+  FLoaderEdit->setText(fileName);
+  CheckLoaderFile();
+}
+
+void TFirmwareWizard::SetImageFile(const QString &fileName)
+{
+  FImageEdit->setText(fileName);
+  CheckImageFile();
+}
+
+void TFirmwareWizard::ShowInfo(QLabel *label, const TFileVerdict &verdict)
+{
+  static const char *const colours[] = {"black", "red", "blue"};
+  label->setText(verdict.Info);
+  label->setStyleSheet(QStringLiteral("color: %1").arg(QLatin1String(colours[int(verdict.Colour)])));
+}
+
+void TFirmwareWizard::CheckLoaderFile()
+{
+  const QString name = LoaderFile();
+  FLoaderVerdict = CheckLoader(FLoader, name);
+  if (FLoader.FileName() == TBLoadH::InternalName() && name != FLoader.FileName())
+    FLoaderEdit->setText(FLoader.FileName());
+  FLoaderDate->setText(StampText(FLoader.GeneratedDate()));
+  FLoaderSize->setText(FLoaderVerdict.Usable ? tr("%1 Bytes").arg(FLoader.BlockSize())
+                                             : tr("should be: %1, is %2").arg(FLoader.BlockSize()).arg(FLoader.ByteCount()));
+  ShowInfo(FLoaderInfo, FLoaderVerdict);
+  FLoaderPage->Changed();
+}
+
+void TFirmwareWizard::CheckImageFile()
+{
+  FImageVerdict = CheckImage(FImage, ImageFile());
+  FImageDate->clear();
+  FImageLanguage->clear();
+  FImageRows->setText(QStringLiteral("0"));
+  if (FImageVerdict.Usable) {
+    FImageDate->setText(StampText(FImage.GeneratedDate()));
+    FImageRows->setText(QString::number(FImage.Size()));
+    static const char *const languages[] = {QT_TR_NOOP("Language unknown"), QT_TR_NOOP("English"), QT_TR_NOOP("German")};
+    FImageLanguage->setText(tr(languages[int(FImage.Language())]));
+    FProgress->reset();
+  }
+  ShowInfo(FImageInfo, FImageVerdict);
+  FImagePage->Changed();
+}
+
+QString TFirmwareWizard::InfoText() const { return FUploadInfo->text(); }
+QString TFirmwareWizard::ResultTitle() const { return FFinishPage->subTitle(); }
+QString TFirmwareWizard::ResultText() const { return FResultText->text(); }
+
+void TFirmwareWizard::showEvent(QShowEvent *event)
+{
+  QWizard::showEvent(event);
+  if (FJob || FLeft)
+    return;
+  FJob = FSetup.Engine->EnterFirmwareMode();
+  connect(FJob, &TFirmwareJob::Entered, this, &TFirmwareWizard::FirmwareModeEntered);
+  connect(FJob, &TFirmwareJob::Step, this, [this](const QString &step) { FProgressText->setText(step); });
+  connect(FJob, &TFirmwareJob::RowProgress, this, [this](int row, int rows, qint64 remainingMs) {
+    FProgress->setRange(0, rows);
+    FProgress->setValue(row);
+    FProgressText->setText(tr("Time remaining: %1 (Row %2)").arg(remainingMs < 0 ? QStringLiteral("0:00") : MinutesSeconds(remainingMs)).arg(row));
+  });
+  connect(FJob, &TFirmwareJob::UploadEnded, this, &TFirmwareWizard::ShowResult);
+  connect(FJob, &TLinkJob::Finished, this, [this](bool ok, const QString &text) {
+    // Firmware mode could not be entered: nothing to upload through.
+    if (!ok && !FLeft && !FUploaded && !FUploading) {
+      FFinishPage->setSubTitle(tr("Error during upload"));
+      FResultText->setText(text);
+      FResultText->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+      FUploaded = true;
+      FLeft = true;
+      if (currentId() != PageFinish) {
+        setStartId(PageFinish);
+        restart();
+      }
+    }
+  });
+}
+
+void TFirmwareWizard::EnteringUpload()
+{
+  FUploadInfo->clear();
+  FProgressText->clear();
+  FProgress->reset();
+  FillProperties();
+  const double controller = FSetup.Engine->ZEMOInfo()->GeneratedDate();
+  // Both are the stamps' wall-clock times, compared as such.
+  const QDateTime file(FImage.GeneratedDate().date(), FImage.GeneratedDate().time(), Qt::UTC);
+  if (controller != 0 && FImage.GeneratedDate().isValid() && file < DateValueToDateTime(controller)) {
+    const QString text = tr("Firmware on device is newer than file!\r\nDo you really want to upload this file?");
+    FUploadInfo->setText(text);
+    if (FSetup.Prompts->Question(text, {TPromptButton::Ok, TPromptButton::Cancel}, TPromptKind::Warning)
+        != TPromptButton::Ok)
+      reject();
+  }
+}
+
+void TFirmwareWizard::FillProperties()
+{
+  FProperties->clear();
+  auto group = [this](const QString &name, const QList<QPair<QString, QString>> &rows) {
+    auto *top = new QTreeWidgetItem(FProperties, {name});
+    for (const auto &r : rows)
+      new QTreeWidgetItem(top, {r.first, r.second});
+    top->setExpanded(true);
+  };
+  group(QStringLiteral("PROG.BSL"), {{tr("FileName"), FImage.FileName()},
+                                     {tr("Generated"), StampText(FImage.GeneratedDate())},
+                                     {tr("Rows"), QString::number(FImage.Size())}});
+  group(QStringLiteral("BLOAD.H"), {{tr("FileName"), FLoader.FileName()},
+                                    {tr("Generated"), StampText(FLoader.GeneratedDate())},
+                                    {tr("Blocksize"), QString::number(FLoader.BlockSize())}});
+  const TZEMOInfo &info = *FSetup.Engine->ZEMOInfo();
+  const double generated = info.GeneratedDate();
+  group(tr("ZEMO Info"), {{tr("Serial number"), QString::number(info.SerialNo())},
+                          {tr("Generated"), generated == 0 ? QString() : StampText(DateValueToDateTime(generated))}});
+}
+
+void TFirmwareWizard::StartUpload()
+{
+  if (!FJob || !FJob->InFirmwareMode() || FUploading)
+    return;
+  FUploading = true;
+  setCursor(Qt::BusyCursor);
+  button(QWizard::BackButton)->setEnabled(false);
+  button(QWizard::NextButton)->setEnabled(false);
+  button(QWizard::CancelButton)->setEnabled(false);
+  FProgress->setRange(0, FImage.Size());
+  FProgress->setValue(0);
+  FImage.StampUpload(QDateTime::currentDateTime());
+  FJob->Upload(FLoader.Bytes(), FImage.Blocks(), LoaderBaud(FLoader.FileName()));
+}
+
+void TFirmwareWizard::ShowResult(bool ok, const QString &errorClass, const QString &text)
+{
+  FUploading = false;
+  FUploaded = true;
+  FSucceeded = ok;
+  unsetCursor();
+  button(QWizard::CancelButton)->setEnabled(true);
+  if (ok) {
+    const QString failure = ArchiveImage(FImage, FSetup.BslFolder);
+    if (!failure.isEmpty())
+      FSetup.Prompts->Error(failure);
+    FFinishPage->setSubTitle(tr("Upload finished!"));
+    FResultText->setStyleSheet(QString());
+    FResultText->setText(tr("Congratulation!\r\nThe BSL Upload was finished correctly. Device has been reset."));
+  } else {
+    FFinishPage->setSubTitle(tr("Error during upload"));
+    FResultText->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    FResultText->setText(errorClass + QStringLiteral(":\r\n") + text);
+  }
+  for (int page = 0; currentId() != PageFinish && page < PageFinish; ++page)
+    next();
+}
+
+void TFirmwareWizard::done(int result)
+{
+  if (FUploading)
+    return; // never while the controller takes its blocks
+  if (FSetup.Project) {
+    FSetup.Project->SetBloadHFileName(FLoader.FileName() == TBLoadH::InternalName() ? QString()
+                                                                                    : KeptName(FLoader.FileName(), FSetup.BslFolder));
+    FSetup.Project->SetBslFileName(KeptName(FImage.FileName(), FSetup.BslFolder));
+  }
+  if (FJob && !FLeft) {
+    FLeft = true;
+    FJob->Leave();
+  }
+  QWizard::done(result);
+}
+
+TFirmwareWizard *OpenFirmwareWizard(TMainContext &context, IUserPrompts &prompts, QWidget *parent,
+                                    const QString &commandLineImage, bool automatic)
+{
+  TFirmwareWizardSetup setup;
+  setup.Engine = &context.Communication();
+  setup.Prompts = &prompts;
+  setup.Project = &context.Project();
+  setup.BslFolder = QDir(context.App().Paths().userDataDir()).filePath(QStringLiteral("bsl"));
+  setup.Language = QLocale().name().left(2);
+  setup.CommandLineImage = commandLineImage;
+  setup.Automatic = automatic;
+  auto *wizard = new TFirmwareWizard(setup, parent);
+  wizard->setAttribute(Qt::WA_DeleteOnClose);
+  if (TDemoLine *demo = context.Demo()) {
+    QObject::connect(wizard, &TFirmwareWizard::FirmwareModeEntered, wizard,
+                     [demo] { demo->Controller().enterBootloader(); });
+  }
+  wizard->open();
+  return wizard;
+}
