@@ -18,3 +18,7 @@ int CmdProjectNew(const TArgs &a);
 int CmdTransfer(const TArgs &a);
 // monitor ADDRESS... [--seconds S]
 int CmdMonitor(const TArgs &a);
+// report-pdf PROJECT OUT.pdf [--landscape]
+int CmdReportPdf(const TArgs &a);
+// export-sheet PROJECT OUT.xls|OUT.xlsx
+int CmdExportSheet(const TArgs &a);
