@@ -148,16 +148,8 @@ double TPrintSystem::DrawingScale(const TReportPage &page)
 QList<QList<qsizetype>> TPrintSystem::Pages(const TProject &project) const
 {
   QList<QList<qsizetype>> pages;
-  QList<qsizetype> current;
-  const TModules &modules = project.Modules();
-  for (qsizetype i = 0; i < modules.Count(); ++i) {
-    current.append(i);
-    const bool known = FSetup.Catalogue && FSetup.Catalogue->FindDevice(modules.Items(i)->Name());
-    if (known || i == modules.Count() - 1) {
-      pages.append(current);
-      current.clear();
-    }
-  }
+  for (qsizetype i = 0; i < project.Modules().Count(); ++i)
+    pages.append(QList<qsizetype>{i});
   // A project without modules still prints its title block.
   if (pages.isEmpty())
     pages.append(QList<qsizetype>());

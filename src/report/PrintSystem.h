@@ -112,8 +112,9 @@ public:
   // 1 on an upright A4 page; a turned page is too low for the housing.
   static double DrawingScale(const TReportPage &page);
 
-  // The modules of each page, by index: a module the catalogue does not
-  // know shares the page of the module that follows it.
+  // The modules of each page, by index: one page per module, also for a
+  // module the catalogue does not know (its lines stand where the next
+  // module's drawing would be drawn over them).
   QList<QList<qsizetype>> Pages(const TProject &project) const;
 
   // The whole report on a printer or PDF writer; the device's page layout

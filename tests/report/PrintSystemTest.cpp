@@ -83,7 +83,7 @@ TEST(PrintSystem, MarginsRiseToThePrinterAndTheBindingEdge)
   }
 }
 
-TEST(PrintSystem, OnePagePerKnownModuleUnknownOnesShareTheNextPage)
+TEST(PrintSystem, OnePagePerModuleKnownOrNot)
 {
   TReportFixture f;
   const TPrintSystem report(f.Setup());
@@ -94,7 +94,7 @@ TEST(PrintSystem, OnePagePerKnownModuleUnknownOnesShareTheNextPage)
     TModule *module = f.Project->Modules().AddModule();
     module->SetName(QString::fromLatin1(name));
   }
-  EXPECT_EQ(report.Pages(*f.Project), TPages({{0}, {1}, {2, 3}}));
+  EXPECT_EQ(report.Pages(*f.Project), TPages({{0}, {1}, {2}, {3}}));
   TProject empty;
   EXPECT_EQ(report.Pages(empty), TPages({{}}));
 
