@@ -46,9 +46,8 @@ bool TBlockLayout::IsDrawn(TTerminalBlockPos position, TTerminalBlockDirection d
 QPointF TBlockLayout::Label(TTerminalBlockPos position, double left, double top, int n)
 {
   switch (position) {
-  // Left labels stand one clear of the heavy wall line.
-  case tbLeftTop: return {left + 48, top};
-  case tbLeftBottom: return {left + 48, top + 180 - 5.0 * n};
+  case tbLeftTop: return {left + 47, top};
+  case tbLeftBottom: return {left + 47, top + 180 - 5.0 * n};
   case tbRightTop: return {left + 123, top};
   case tbBottomRight: return {left + 115, top + 180};
   default: return {left, top};
@@ -62,7 +61,10 @@ TPinPlacement TBlockLayout::Pin(TTerminalBlockPos position, double left, double 
   case tbLeftTop:
   case tbLeftBottom: {
     const double y = position == tbLeftTop ? top + 5 + 5.0 * i : top + 185 - 5.0 * (n - i);
-    p.NameX = left + 10;
+    // As on the right side, mirrored: the name box outside the housing with
+    // its joint ending on the wall (left + 37), the drawing's left edge 10
+    // inside the frame as its right edge is 10 inside on the other side.
+    p.NameX = left;
     p.NameY = y;
     p.Joint = TJointSide::Right;
     p.AddressX = left + 50;
@@ -410,10 +412,8 @@ void TPrintSystem::DrawModule(TReportCanvas &canvas, const TReportPage &page, co
   painter.scale(scale, scale);
   painter.translate(-canvas.P(left, top));
 
-  // The left wall where the left blocks' joints end, as the right wall is
-  // where the right block's joints end: names outside, addresses inside.
   canvas.SetPenWidth(10);
-  canvas.Rectangle(left + TBlockLayout::HousingLeft, top, left + 133, top + 188);
+  canvas.Rectangle(left + 37, top, left + 133, top + 188);
   canvas.SetPenWidth(1);
   canvas.SetFont(16);
   canvas.TextDown(left + 85, top + 5, device.Name());

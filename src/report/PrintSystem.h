@@ -75,8 +75,6 @@ struct TPinPlacement {
 // The four block placements the housing drawing knows.
 class TBlockLayout {
 public:
-  // The housing's left wall from the drawing's left edge.
-  static constexpr double HousingLeft = 47;
   // False for any other position and direction: such a block is listed as text.
   static bool IsDrawn(TTerminalBlockPos position, TTerminalBlockDirection direction);
   // Where the block's label starts; n is the catalogue block's pin count.

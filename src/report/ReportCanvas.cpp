@@ -46,11 +46,13 @@ TReportCanvas::TReportCanvas(QPainter &painter, double pixelsPerMm)
 void TReportCanvas::SetFont(double pointSize)
 {
   FFont = ReportFont();
-  FFont.setPointSizeF(pointSize);
+  // Sized in pixels of the 1200 dpi measuring page and scaled to the device
+  // when drawn: a low-resolution device would otherwise round the glyphs to
+  // its own pixel grid and draw texts wider than they were measured.
+  FFont.setPixelSize(qRound(pointSize * MeasureDpi / 72));
   // Hinting would move glyphs to the device grid and make widths depend on
   // the resolution; the cut rules must give the same text everywhere.
   FFont.setHintingPreference(QFont::PreferNoHinting);
-  FPainter.setFont(FFont);
 }
 
 void TReportCanvas::SetPenWidth(double units)
@@ -117,8 +119,12 @@ void TReportCanvas::TextAt(double x, double y, const QString &text)
 {
   if (text.isEmpty())
     return;
-  const QFontMetricsF metrics(FFont, FPainter.device());
-  FPainter.drawText(QPointF(x * FScale, y * FScale + metrics.ascent()), text);
+  FPainter.save();
+  FPainter.setFont(FFont);
+  FPainter.translate(P(x, y));
+  FPainter.scale(FScale / MeasurePixelsPerMm, FScale / MeasurePixelsPerMm);
+  FPainter.drawText(QPointF(0, Measure(FFont).ascent()), text);
+  FPainter.restore();
 }
 
 void TReportCanvas::TextDown(double x, double y, const QString &text)
@@ -126,8 +132,10 @@ void TReportCanvas::TextDown(double x, double y, const QString &text)
   if (text.isEmpty())
     return;
   FPainter.save();
+  FPainter.setFont(FFont);
   FPainter.translate(P(x, y));
   FPainter.rotate(90);
+  FPainter.scale(FScale / MeasurePixelsPerMm, FScale / MeasurePixelsPerMm);
   FPainter.drawText(QPointF(0, 0), text);
   FPainter.restore();
 }

@@ -1,9 +1,9 @@
 #pragma once
 // A QPainter seen in millimetres from the page's top left corner, with the
 // few drawing operations the report needs. Coordinates are converted to
-// device pixels here rather than by a painter transform: fonts then keep
-// their real point size on the device, so text metrics stay exact at any
-// resolution (1200 dpi PDF, a printer, a small preview picture).
+// device pixels here; texts are measured and drawn as on a 1200 dpi page and
+// scaled to the device, so a text is cut at the same character and takes
+// the same room on paper, in the PDF and in a small picture.
 
 #include <QFont>
 #include <QPointF>

@@ -24,13 +24,13 @@ TEST(BlockLayout, PinsOfTheFourPlacements)
 {
   const double l = 100, t = 1000; // far apart, so a swapped coordinate shows
   const TPlacementCase cases[] = {
-    {"left top, first", tbLeftTop, 3, 0, l + 10, t + 5, l + 50, t + 5, l + 45, t + 5, false, TChannelSide::Right,
+    {"left top, first", tbLeftTop, 3, 0, l, t + 5, l + 50, t + 5, l + 45, t + 5, false, TChannelSide::Right,
      TPinSymbol::Socket},
-    {"left top, third", tbLeftTop, 3, 2, l + 10, t + 15, l + 50, t + 15, l + 45, t + 15, false, TChannelSide::Right,
+    {"left top, third", tbLeftTop, 3, 2, l, t + 15, l + 50, t + 15, l + 45, t + 15, false, TChannelSide::Right,
      TPinSymbol::Socket},
-    {"left bottom, first of 3", tbLeftBottom, 3, 0, l + 10, t + 170, l + 50, t + 170, l + 45, t + 170, false,
+    {"left bottom, first of 3", tbLeftBottom, 3, 0, l, t + 170, l + 50, t + 170, l + 45, t + 170, false,
      TChannelSide::Right, TPinSymbol::PlugLeft},
-    {"left bottom, last of 3", tbLeftBottom, 3, 2, l + 10, t + 180, l + 50, t + 180, l + 45, t + 180, false,
+    {"left bottom, last of 3", tbLeftBottom, 3, 2, l, t + 180, l + 50, t + 180, l + 45, t + 180, false,
      TChannelSide::Right, TPinSymbol::PlugLeft},
     {"right top, second", tbRightTop, 6, 1, l + 135, t + 10, l + 105, t + 10, l + 121, t + 10, false,
      TChannelSide::Left, TPinSymbol::PlugRight},
@@ -50,7 +50,7 @@ TEST(BlockLayout, PinsOfTheFourPlacements)
     EXPECT_EQ(p.ChannelBox, c.Channel);
     EXPECT_EQ(p.Symbol, c.Symbol);
   }
-  EXPECT_EQ(TBlockLayout::Label(tbLeftBottom, l, t, 3), QPointF(l + 48, t + 165));
+  EXPECT_EQ(TBlockLayout::Label(tbLeftBottom, l, t, 3), QPointF(l + 47, t + 165));
   EXPECT_EQ(TBlockLayout::Label(tbBottomRight, l, t, 2), QPointF(l + 115, t + 180));
 
   EXPECT_TRUE(TBlockLayout::IsDrawn(tbLeftTop, tdTopDown));
@@ -105,9 +105,12 @@ TEST(PrintSystem, OnePagePerModuleKnownOrNot)
 }
 
 // The first page at 3 pixels a millimetre against the picture kept with the
-// tests. Fonts differ a little between systems, so the pages are compared
+// tests (drawn with Nimbus Sans, the Arial twin of fonts-urw-base35). Glyphs
+// differ a little between fonts of the same widths, so the pages are compared
 // in cells of 3 mm: a cell counts as different when its mean grey differs
-// by more than a fifth, and only a few such cells are allowed.
+// by more than a fifth, and only a few such cells are allowed. Regenerate
+// the picture with ZEMO_UPDATE_REFERENCE=1 after a deliberate change, and
+// look at it.
 TEST(PrintSystem, PageLooksLikeTheReference)
 {
   TReportFixture f;
