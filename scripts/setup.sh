@@ -12,6 +12,7 @@ ZEMO_PACKAGES=(
   qt6-base-dev qt6-serialport-dev qt6-tools-dev qt6-l10n-tools
   libvterm-dev libqcustomplot-dev libxkbcommon-dev
   gettext lrzsz socat xvfb xauth
+  libxlsxwriter-dev poppler-utils libreoffice-calc-nogui fonts-urw-base35
 )
 
 zemo_install_packages() {

@@ -20,3 +20,7 @@ int CmdTransfer(const TArgs &a);
 int CmdMonitor(const TArgs &a);
 // firmware-check FILE [--loader FILE], firmware-upload FILE [--loader FILE] --yes
 int CmdFirmware(const TArgs &a);
+// report-pdf PROJECT OUT.pdf [--landscape]
+int CmdReportPdf(const TArgs &a);
+// export-sheet PROJECT OUT.xls|OUT.xlsx
+int CmdExportSheet(const TArgs &a);

@@ -5,7 +5,10 @@
 #include "DumpCommands.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -71,6 +74,10 @@ const char *const HelpText =
   "                           Rows, Language, Loader, Blocksize, Usable; exits 2 on a bad file\n"
   "  project-new OUT --series NAME [--extensions \"A B\"] [--name T] [--description T]\n"
   "                           a new project for that controller, as the new-project wizard makes it\n"
+  "  report-pdf PROJECT OUT.pdf [--landscape]\n"
+  "                           the project's wiring report as a PDF file, one page per module\n"
+  "  export-sheet PROJECT OUT.xls|OUT.xlsx\n"
+  "                           the project's pin assignment as a worksheet; .xlsx has one sheet per module\n"
   "\n"
   "Addresses and values are decimal, or hexadecimal with 0x or $.\n"
   "Exit codes: 0 done, 1 the controller did not answer or answered wrongly, 2 usage error,\n"
@@ -120,9 +127,27 @@ int ParseArgs(const QStringList &args, TArgs &a)
 
 } // namespace
 
+// Drawing the report needs fonts, which only a GUI application has; it
+// draws off screen, so the command works without a display.
+bool NeedsFonts(int argc, char **argv)
+{
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "report-pdf") == 0)
+      return true;
+  return false;
+}
+
 int main(int argc, char **argv)
 {
-  QCoreApplication app(argc, argv);
+  std::unique_ptr<QCoreApplication> application;
+  if (NeedsFonts(argc, argv)) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+    application = std::make_unique<QGuiApplication>(argc, argv);
+  } else {
+    application = std::make_unique<QCoreApplication>(argc, argv);
+  }
+  QCoreApplication &app = *application;
   QCoreApplication::setApplicationName(QStringLiteral("zemovt-cli"));
   QCoreApplication::setApplicationVersion(QStringLiteral(ZEMO_VERSION));
 
@@ -159,5 +184,9 @@ int main(int argc, char **argv)
     return CmdProjectDump(a.Rest);
   if (a.Command == QLatin1String("project-new"))
     return CmdProjectNew(a);
+  if (a.Command == QLatin1String("report-pdf"))
+    return CmdReportPdf(a);
+  if (a.Command == QLatin1String("export-sheet"))
+    return CmdExportSheet(a);
   return Fail(ExitUsage, QStringLiteral("Unknown command %1; see --help.").arg(a.Command));
 }

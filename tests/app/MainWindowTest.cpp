@@ -137,7 +137,7 @@ TEST_F(MainWindowFixture, ProjectActionsFollowTheProjectState)
   EXPECT_TRUE(Form->Action(TMainAction::FileSaveAs)->isEnabled());
   EXPECT_TRUE(Form->Action(TMainAction::EditCopy)->isEnabled());
   EXPECT_FALSE(Form->Action(TMainAction::ViewScope)->isEnabled());
-  EXPECT_FALSE(Form->Action(TMainAction::Print)->isEnabled());
+  EXPECT_TRUE(Form->Action(TMainAction::Print)->isEnabled());
   // Save follows the saved flag.
   EXPECT_FALSE(Form->Action(TMainAction::FileSave)->isEnabled());
   Objects->Project().MarkChanged();

@@ -22,6 +22,9 @@ QString TextFiles() { return Tr(QT_TR_NOOP("Textfile (*.txt)")); }
 // "*" rather than "*.*": on systems without drive letters many files have
 // no extension at all.
 QString AllFiles() { return Tr(QT_TR_NOOP("All Files (*)")); }
+QString PdfFiles() { return Tr(QT_TR_NOOP("Portable Document Format (*.pdf)")); }
+QString ExcelFiles() { return Tr(QT_TR_NOOP("Microsoft Excel Format (*.xls)")); }
+QString WorkbookFiles() { return Tr(QT_TR_NOOP("Excel Workbook (*.xlsx)")); }
 
 } // namespace
 
@@ -49,8 +52,21 @@ TFileDialogDescription TFileDialogs::Describe(TFileDialog dialog)
     return {dialog, {TransferFiles(), BinaryFiles(), AllFiles()}, qxf, false};
   case TFileDialog::TransferSave:
     return {dialog, {TransferFiles(), BinaryFiles()}, qxf, true};
+  case TFileDialog::PdfSave:
+    return {dialog, {PdfFiles()}, QStringLiteral("pdf"), true};
+  case TFileDialog::ExcelSave:
+    return {dialog, {ExcelFiles(), WorkbookFiles()}, QStringLiteral("xls"), true};
   }
   return {};
+}
+
+QString TFileDialogs::Title(TFileDialog dialog)
+{
+  switch (dialog) {
+  case TFileDialog::PdfSave: return Tr(QT_TR_NOOP("Export to PDF"));
+  case TFileDialog::ExcelSave: return Tr(QT_TR_NOOP("Export to Microsoft Excel"));
+  default: return QString();
+  }
 }
 
 TFileDialogRequest TFileDialogs::Request(TFileDialog dialog, const QString &folder, const QString &proposal)
@@ -105,6 +121,8 @@ QString TFileDialogService::Ask(TFileDialog dialog, const QString &proposal)
   if (FHook)
     return TFileDialogs::Completed(request, FHook(request));
   QFileDialog box(FParent);
+  if (const QString title = TFileDialogs::Title(dialog); !title.isEmpty())
+    box.setWindowTitle(title);
   box.setDirectory(request.Folder);
   box.setNameFilters(request.Filters);
   box.selectNameFilter(request.Filters.value(0));

@@ -24,6 +24,8 @@ enum class TFileDialog {
   TextSave,       // the controller's parameters as text
   TransferOpen,   // an image for the controller: transfer or binary file
   TransferSave,   // an image from the controller
+  PdfSave,        // the wiring report as PDF
+  ExcelSave,      // the pin assignment as a worksheet: the extension picks the format
 };
 
 struct TFileDialogDescription {
@@ -45,6 +47,8 @@ struct TFileDialogRequest : TFileDialogDescription {
 class TFileDialogs {
 public:
   static TFileDialogDescription Describe(TFileDialog dialog);
+  // The dialog's own title, translated; empty where the system's does.
+  static QString Title(TFileDialog dialog);
   static TFileDialogRequest Request(TFileDialog dialog, const QString &folder, const QString &proposal = QString());
 
   // The chosen name as the command uses it: a name typed without extension

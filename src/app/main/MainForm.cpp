@@ -13,6 +13,7 @@
 #include "app/main/StatusBar.h"
 #include "app/main/StatusPresenter.h"
 #include "app/main/TransferCommands.h"
+#include "app/main/ReportCommands.h"
 #include "app/main/UserName.h"
 #include "app/main/Wallpaper.h"
 #include "app/main/WindowManager.h"
@@ -112,6 +113,7 @@ TMainForm::TMainForm(TMainContext &context, QWidget *parent)
   FProjects = std::make_unique<TProjectCommands>(FContext, FContext.Prompts(), FContext.FileDialogs(), *FRecent,
                                                  static_cast<IProjectView &>(*this));
   FTransfers = std::make_unique<TTransferCommands>(FContext, FContext.Prompts(), FContext.FileDialogs());
+  FReports = new TReportCommands(FContext, this);
 
   setFont(StdFont(FContext.Params().StdFont(), font()));
   FWindows->SetFont(font());
@@ -178,6 +180,10 @@ void TMainForm::ConnectActions()
     {TMainAction::WindowArrangeAll, [this] { FWindows->ArrangeIcons(); }},
     {TMainAction::WindowMinimizeAll, [this] { FWindows->MinimizeAll(); }},
     {TMainAction::WindowClose, [this] { FWindows->CloseActive(); }},
+    {TMainAction::Print, [this] { FReports->Print(); }},
+    {TMainAction::Preview, [this] { FReports->Preview(); }},
+    {TMainAction::PrintPDF, [this] { FReports->PrintPDF(); }},
+    {TMainAction::ExportExcel, [this] { FReports->ExportExcel(); }},
     {TMainAction::HelpContext, [] { QWhatsThis::enterWhatsThisMode(); }},
     {TMainAction::HelpAbout, [this] { ShowAbout(); }},
     {TMainAction::ToolsFirmware, [this] { FirmwareWizard(); }},

@@ -26,6 +26,7 @@ class TMainContext;
 class TNewProjectWizard;
 class TProject;
 class TRecentFiles;
+class TReportCommands;
 class TStatusPresenter;
 class TTransferCommands;
 class TWallpaper;
@@ -49,6 +50,7 @@ public:
   QAction *Action(TMainAction id) const { return FActions->Action(id); }
   TProjectCommands &Projects() { return *FProjects; }
   TTransferCommands &Transfers() { return *FTransfers; }
+  TReportCommands &Reports() { return *FReports; }
   TWindowManager &Windows() { return *FWindows; }
   TRecentFiles &Recent() { return *FRecent; }
   TStatusPresenter &StatusPresenter() { return *FStatus; }
@@ -127,6 +129,8 @@ private:
   TRecentFiles *FRecent = nullptr;
   std::unique_ptr<TProjectCommands> FProjects;
   std::unique_ptr<TTransferCommands> FTransfers;
+  // Owned by the window (a child object), like the preview it opens.
+  TReportCommands *FReports = nullptr;
   std::unique_ptr<TStatusPresenter> FStatus;
   QPointer<TNewProjectWizard> FWizard;
   QPointer<TFirmwareWizard> FFirmwareWizard;

@@ -1,0 +1,113 @@
+// The wiring report as a PDF file and the pin assignment as a worksheet,
+// from a project file, without windows.
+#include "CliCommands.h"
+#include "catalogue/Configuration.h"
+#include "model/Parameters.h"
+#include "platform/AppParams.h"
+#include "project/Project.h"
+#include "report/PrintSystem.h"
+#include "report/XLSExport.h"
+#include "report/XlsxExport.h"
+
+#include <QDate>
+#include <QFileInfo>
+
+#include <memory>
+
+namespace {
+
+QString LogonName()
+{
+  for (const char *name : {"USERNAME", "USER", "LOGNAME"}) {
+    const QString value = qEnvironmentVariable(name);
+    if (!value.isEmpty())
+      return value;
+  }
+  return QString();
+}
+
+// The project with the program's catalogue; its failures as exit codes.
+struct TLoadedProject {
+  explicit TLoadedProject(const TAppPaths &paths)
+    : Catalogue(paths)
+  {
+    TProjectSetup setup;
+    setup.Catalogue = &Catalogue;
+    setup.Parameters = &Parameters;
+    Project = std::make_unique<TProject>(setup);
+  }
+  TConfiguration Catalogue;
+  TParameters Parameters;
+  std::unique_ptr<TProject> Project;
+};
+
+int LoadProject(const QString &command, const QString &fileName, TLoadedProject &loaded)
+{
+  if (!QFileInfo(fileName).isFile())
+    return Fail(ExitUsage, QStringLiteral("%1: %2 does not exist.").arg(command, fileName));
+  if (!TProject::IsProjectFile(fileName) || !loaded.Project->LoadFromFile(fileName))
+    return Fail(ExitUsage, QStringLiteral("%1: %2 is not a project file.").arg(command, fileName));
+  return -1;
+}
+
+} // namespace
+
+int CmdReportPdf(const TArgs &a)
+{
+  const QString usage = QStringLiteral("report-pdf needs PROJECT OUT.pdf [--landscape].");
+  QStringList files;
+  bool landscape = false;
+  for (const QString &s : a.Rest) {
+    if (s == QLatin1String("--landscape"))
+      landscape = true;
+    else if (s.startsWith(QLatin1String("--")))
+      return Fail(ExitUsage, usage);
+    else
+      files << s;
+  }
+  if (files.size() != 2)
+    return Fail(ExitUsage, usage);
+
+  const TAppPaths paths(ToolDataRoots());
+  TLoadedProject loaded(paths);
+  if (const int code = LoadProject(QStringLiteral("report-pdf"), files[0], loaded); code >= 0)
+    return code;
+
+  TReportSetup setup;
+  setup.Catalogue = &loaded.Catalogue;
+  setup.UserName = LogonName();
+  setup.Today = QDate::currentDate();
+  try {
+    const TAppParams params(paths.settingsFile());
+    setup.Address1 = params.ReportAddress1();
+    setup.Address2 = params.ReportAddress2();
+  } catch (...) {
+    // Without a settings folder the title block goes without the address.
+  }
+  QString error;
+  const TPrintSystem report(setup);
+  if (!report.WritePdf(*loaded.Project, files[1], landscape ? QPageLayout::Landscape : QPageLayout::Portrait, &error))
+    return Fail(ExitUsage, QStringLiteral("%1 cannot be written: %2").arg(files[1], error));
+  return ExitOk;
+}
+
+int CmdExportSheet(const TArgs &a)
+{
+  const QString usage = QStringLiteral("export-sheet needs PROJECT OUT.xls or OUT.xlsx.");
+  if (a.Rest.size() != 2 || a.Rest[0].startsWith(QLatin1String("--")))
+    return Fail(ExitUsage, usage);
+  const QString out = a.Rest[1];
+  const QString suffix = QFileInfo(out).suffix().toLower();
+  if (suffix != QLatin1String("xls") && suffix != QLatin1String("xlsx"))
+    return Fail(ExitUsage, usage);
+
+  TLoadedProject loaded{TAppPaths(ToolDataRoots())};
+  if (const int code = LoadProject(QStringLiteral("export-sheet"), a.Rest[0], loaded); code >= 0)
+    return code;
+  QString error;
+  const bool written = suffix == QLatin1String("xls") ? ExportToXls(*loaded.Project, out, &error)
+                                                      : ExportToXlsx(*loaded.Project, out, &error);
+  if (!written)
+    return Fail(ExitUsage, QStringLiteral("%1 cannot be written: %2").arg(out, error));
+  return ExitOk;
+}

@@ -1,0 +1,82 @@
+// The PDF file as poppler reads it: pages, document information, and every
+// pin's name, address and channel on the page of its module.
+#include "QtPrinters.h"
+#include "ReportTestSupport.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString PdfText(const QString &file, int page)
+{
+  QByteArray out;
+  const QString number = QString::number(page);
+  if (!RunTool(QStringLiteral("pdftotext"), {"-layout", "-f", number, "-l", number, file, "-"}, &out))
+    return QString();
+  return QString::fromUtf8(out).simplified();
+}
+
+TEST(ReportPdf, PopplerReadsPagesInformationAndEveryPin)
+{
+  if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty() ||
+      QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    GTEST_SKIP() << "poppler-utils (pdfinfo, pdftotext) are not installed";
+  TReportFixture f;
+  const TPrintSystem report(f.Setup());
+  const QString file = f.Dir.filePath(QStringLiteral("report.pdf"));
+  QString error;
+  ASSERT_TRUE(report.WritePdf(*f.Project, file, QPageLayout::Portrait, &error)) << error.toStdString();
+
+  QByteArray info;
+  ASSERT_TRUE(RunTool(QStringLiteral("pdfinfo"), {file}, &info));
+  const QString infoText = QString::fromUtf8(info);
+  for (const char *line : {"Title: +Press line 7", "Author: +tester", "Subject: +ZEMO4", "Creator: +ZEMO VT",
+                           "Pages: +2", "Page size: +59[56].* x 84[12].* pts \\(A4\\)"})
+    EXPECT_TRUE(infoText.contains(QRegularExpression(QString::fromLatin1(line)))) << line << "\n" << info.data();
+
+  for (qsizetype m = 0; m < f.Project->Modules().Count(); ++m) {
+    const TModule &module = *f.Project->Modules().Items(m);
+    const QString page = PdfText(file, int(m + 1));
+    SCOPED_TRACE(page.toStdString());
+    EXPECT_TRUE(page.contains(QStringLiteral("Page: %1").arg(m + 1)));
+    EXPECT_TRUE(page.contains(QStringLiteral("Project: not saved")));
+    EXPECT_TRUE(page.contains(QStringLiteral("ZEMO4-G")));
+    for (qsizetype i = 0; i < module.Count(); ++i) {
+      const TConnectionHeader &header = *module.Items(i);
+      const TPinInfo &pin = header.PinInfo();
+      const QString name = pin.TerminalBlock() == QLatin1String("X30") ? pin.ConnectionInfo() : header.Name();
+      EXPECT_TRUE(page.contains(name)) << name.toStdString();
+      EXPECT_TRUE(page.contains(pin.PLCAddress())) << pin.PLCAddress().toStdString();
+      if (pin.Channel() >= 0) {
+        EXPECT_TRUE(page.contains(QString::number(pin.Channel()))) << pin.Channel();
+      }
+    }
+  }
+}
+
+TEST(ReportPdf, UnknownModulesAreNamedAndTheFileIsReplacedWhole)
+{
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    GTEST_SKIP() << "poppler-utils (pdftotext) are not installed";
+  TReportFixture f;
+  f.Project->Modules().AddModule()->SetName(QStringLiteral("GHOST"));
+  const QString file = f.Dir.filePath(QStringLiteral("report.pdf"));
+  {
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray(4 << 20, 'x'));
+  }
+  ASSERT_TRUE(TPrintSystem(f.Setup()).WritePdf(*f.Project, file, QPageLayout::Landscape));
+  QFile written(file);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(written.read(5) == "%PDF-");
+  EXPECT_LT(written.size(), 1 << 20);
+  const QString last = PdfText(file, 3);
+  EXPECT_TRUE(last.contains(QStringLiteral("GHOST"))) << last.toStdString();
+  EXPECT_TRUE(last.contains(QStringLiteral("unknown Device"))) << last.toStdString();
+}
+
+} // namespace
