@@ -72,6 +72,9 @@ TFirmwareWizard::TFirmwareWizard(const TFirmwareWizardSetup &setup, QWidget *par
 {
   setWindowTitle(tr("Upload Firmware Wizard"));
   setOption(QWizard::NoBackButtonOnLastPage);
+  setOption(QWizard::NoCancelButtonOnLastPage);
+  // The upload page lists the files and the controller side by side.
+  setMinimumSize(640, 480);
   setPage(PageIntro, MakeIntro());
   setPage(PageLoader, MakeLoaderPage());
   setPage(PageImage, MakeImagePage());
@@ -332,6 +335,7 @@ void TFirmwareWizard::FillProperties()
   const double generated = info.GeneratedDate();
   group(tr("ZEMO Info"), {{tr("Serial number"), QString::number(info.SerialNo())},
                           {tr("Generated"), generated == 0 ? QString() : StampText(DateValueToDateTime(generated))}});
+  FProperties->resizeColumnToContents(0);
 }
 
 void TFirmwareWizard::StartUpload()
