@@ -79,6 +79,8 @@ public:
   bool ModemPresent() const { return FModemPresent; }
   bool ModemConnected() const { return FModemConnected; }
   bool TerminalActive() const { return FTerminalActive; }
+  // The communication window's "Terminal active": the line's bytes show again.
+  void ActivateTerminal() { SetTerminalActive(true); }
   QString Caption() const { return FCaption; }
   QString ComErrorsText() const;
   quint32 ChecksumErrors() const { return FErrChecksum; }
@@ -99,6 +101,8 @@ public:
   int AnswerWaitMs() const { return FResponseTimer.isActive() ? FResponseTimer.interval() : -1; }
   // Requests sent again because their answer was lost or damaged.
   quint32 Repeats() const { return FRepeats; }
+  // Milliseconds from the last answered request's leaving to its answer; -1 before one.
+  int LastRoundTripMs() const { return FLastRoundTrip; }
   int MultiRepeatInterval() const { return FMultiRepeat.interval(); }
   TCommLog &Log() { return FLog; }
   TPort *Port() const { return FPort; }
@@ -209,6 +213,8 @@ signals:
   void CountersChanged();
   // A request has left for the controller.
   void RequestSent(TCommKind kind, int address);
+  // Bytes written to the port (frames, keys, the loader's bytes).
+  void BytesSent(const QByteArray &bytes);
   // A packet of the periodic stream, as received. While nobody listens the
   // engine stops the stream.
   void PeriodicPacket(const QByteArray &text);
@@ -343,6 +349,7 @@ private:
   std::unique_ptr<TCommRecord> FRepeatDue;
   TAnswerWait FAnswerWait;
   quint32 FRepeats = 0;
+  int FLastRoundTrip = -1;
   TCommLog FLog;
 
   TXmodemTimings FXmodemTimings;

@@ -46,8 +46,10 @@ void TCommunication::HandleResponse(const TResponse &r)
 // An answer releases the next request and ends the wait for this one.
 void TCommunication::AnswerArrived()
 {
-  if (FResponseTimer.isActive())
-    FAnswerWait.Record(int(FClock.NowMs() - FSentAt));
+  if (FResponseTimer.isActive()) {
+    FLastRoundTrip = int(FClock.NowMs() - FSentAt);
+    FAnswerWait.Record(FLastRoundTrip);
+  }
   StartSending();
   StopResponseTimer();
   ConnectedWhileTerminalOff();

@@ -96,6 +96,7 @@ void TCommunication::WriteToPort(const QByteArray &text)
   if (PortOpen()) {
     FPort->Write(text);
     FLog.TraceSent(text);
+    emit BytesSent(text);
   }
   if (IsDetecting() && !FDetectTimeout.isActive())
     FDetectTimeout.start();

@@ -1,4 +1,5 @@
 #include "app/main/MainForm.h"
+#include "app/comm/CommWindow.h"
 #include "app/firmware/FirmwareWizard.h"
 #include "comm/LinkSession.h"
 
@@ -187,6 +188,10 @@ void TMainForm::ConnectActions()
     {TMainAction::HelpContext, [] { QWhatsThis::enterWhatsThisMode(); }},
     {TMainAction::HelpAbout, [this] { ShowAbout(); }},
     {TMainAction::ToolsFirmware, [this] { FirmwareWizard(); }},
+    {TMainAction::TerminalOpenControl, [this] {
+       CommWindow()->show();
+       CommWindow()->raise();
+     }},
     {TMainAction::HelpSendInfo, [] { throw ESendBugTraceInformation(); }},
   };
   for (const auto &[id, handler] : handlers)
@@ -210,6 +215,13 @@ TFirmwareWizard *TMainForm::FirmwareWizard(const QString &commandLineImage, bool
     connect(FFirmwareWizard, &QWizard::finished, this, &TMainForm::close, Qt::QueuedConnection);
   }
   return FFirmwareWizard;
+}
+
+TCommWindow *TMainForm::CommWindow()
+{
+  if (!FCommWindow)
+    FCommWindow = new TCommWindow(FEngine, this);
+  return FCommWindow;
 }
 
 void TMainForm::ShowAbout()

@@ -34,6 +34,7 @@ class TWindowManager;
 class TqxDesktopAlert;
 class TqxStatusBar;
 
+class TCommWindow;
 class TFirmwareWizard;
 
 class TMainForm : public TGTMainWindow, private IProjectView {
@@ -89,6 +90,8 @@ public:
   // The firmware upload wizard (one at a time); `commandLineImage` starts it
   // at the upload page and ends the program when it closes.
   TFirmwareWizard *FirmwareWizard(const QString &commandLineImage = QString(), bool automatic = false);
+  // The communication window (made at its first use, then shown and hidden).
+  TCommWindow *CommWindow();
 
 private:
   // IProjectView
@@ -134,6 +137,7 @@ private:
   std::unique_ptr<TStatusPresenter> FStatus;
   QPointer<TNewProjectWizard> FWizard;
   QPointer<TFirmwareWizard> FFirmwareWizard;
+  QPointer<TCommWindow> FCommWindow;
   std::unique_ptr<TDeviceCheck> FDeviceCheck;
   std::unique_ptr<TEmergencyBadge> FBadge;
   std::unique_ptr<TWallpaper> FWallpaper;
