@@ -18,3 +18,5 @@ int CmdProjectNew(const TArgs &a);
 int CmdTransfer(const TArgs &a);
 // monitor ADDRESS... [--seconds S]
 int CmdMonitor(const TArgs &a);
+// scope ADDRESS[:CHANNEL]... [--seconds S] --out FILE
+int CmdScope(const TArgs &a);
