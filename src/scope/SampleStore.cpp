@@ -19,8 +19,9 @@ void TSampleSeries::Append(double x, double y)
 
   const bool gap = std::isnan(y) || std::isnan(x);
   if ((FCount & (BlockSize - 1)) == 0)
-    FBlocks.push_back({std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(), false});
+    FBlocks.push_back({x, std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(), false});
   TBlock &b = FBlocks.back();
+  b.XLast = x;
   if (gap) {
     b.Gap = true;
   } else {
@@ -64,75 +65,79 @@ qsizetype TSampleSeries::LowerBound(double x) const
 
 double TSampleSeries::MaxX() const { return FHasMax ? FMaxX : NaN; }
 
-void TSampleSeries::ColumnExtent(qsizetype from, qsizetype to, double &lo, double &hi, bool &gap) const
+bool TSampleSeries::Reduce(double lo, double hi, int columns, std::vector<TPlotPoint> &low,
+                           std::vector<TPlotPoint> &high) const
 {
-  // Whole blocks through their summary, the ragged ends point by point. The
-  // summary keeps floats; the values are 16-bit words, so nothing is lost
-  // that a pixel could show.
-  auto one = [&](qsizetype i) {
-    const double y = Y(i);
-    if (std::isnan(y)) {
-      gap = true;
-    } else {
-      lo = std::min(lo, y);
-      hi = std::max(hi, y);
-    }
-  };
-  qsizetype i = from;
-  while (i < to && (i & (BlockSize - 1)) != 0)
-    one(i++);
-  while (i + BlockSize <= to) {
-    const TBlock &b = FBlocks[size_t(i >> BlockBits)];
-    gap = gap || b.Gap;
-    if (b.Min <= b.Max) {
-      lo = std::min(lo, double(b.Min));
-      hi = std::max(hi, double(b.Max));
-    }
-    i += BlockSize;
-  }
-  while (i < to)
-    one(i++);
-}
-
-void TSampleSeries::Reduce(double lo, double hi, int columns, std::vector<TPlotPoint> &out) const
-{
-  out.clear();
+  low.clear();
+  high.clear();
   if (FCount == 0 || !(hi > lo))
-    return;
+    return false;
   columns = std::max(columns, 1);
   const qsizetype first = std::max<qsizetype>(0, LowerBound(lo) - 1);
   const qsizetype last = std::min(FCount, LowerBound(hi) + 1);
   if (last - first <= 2 * qsizetype(columns)) {
     for (qsizetype i = first; i < last; ++i)
-      out.push_back({X(i), Y(i)});
-    return;
+      low.push_back({X(i), Y(i)});
+    return false;
   }
-  out.push_back({X(first), Y(first)});
+  // One pass in order through the points, whole blocks through their
+  // summary: a binary search per column would miss the cache at every step.
   const double width = (hi - lo) / columns;
-  qsizetype i = first + 1;
-  const qsizetype end = last - 1;
-  while (i < end) {
+  qsizetype i = first;
+  while (i < last) {
     const double columnEnd = lo + (std::floor((X(i) - lo) / width) + 1) * width;
-    qsizetype j = std::min(end, LowerBound(columnEnd));
-    if (j <= i)
-      j = i + 1;
+    const double xFirst = X(i);
     double ylo = std::numeric_limits<double>::infinity(), yhi = -ylo;
     bool gap = false;
-    ColumnExtent(i, j, ylo, yhi, gap);
-    const double xMid = (X(i) + X(j - 1)) / 2;
-    if (ylo <= yhi) {
-      // Rising columns draw low then high, falling ones the other way, so the
-      // line keeps its direction from column to column.
-      const bool rising = std::isnan(Y(i)) || std::isnan(Y(j - 1)) || Y(i) <= Y(j - 1);
-      out.push_back({xMid, rising ? ylo : yhi});
-      if (yhi != ylo)
-        out.push_back({xMid, rising ? yhi : ylo});
+    auto one = [&](qsizetype k) {
+      const double y = Y(k);
+      if (std::isnan(y)) {
+        gap = true;
+      } else {
+        ylo = std::min(ylo, y);
+        yhi = std::max(yhi, y);
+      }
+    };
+    // The points of one block lie in one chunk: walk them by pointer.
+    auto singles = [&](qsizetype &j) {
+      const qsizetype stop = std::min(last, (j | (BlockSize - 1)) + 1);
+      const TChunk &c = *FChunks[size_t(j >> ChunkBits)];
+      const qsizetype base = j & ~(ChunkSize - 1);
+      qsizetype k = j - base;
+      const qsizetype end = stop - base;
+      while (k < end && c.X[size_t(k)] < columnEnd)
+        one(base + k++);
+      j = base + k;
+    };
+    qsizetype j = i;
+    one(j++);
+    if (j < last && (j & (BlockSize - 1)) != 0)
+      singles(j);
+    while (j + BlockSize <= last && (j & (BlockSize - 1)) == 0) {
+      const TBlock &b = FBlocks[size_t(j >> BlockBits)];
+      if (!(b.XLast < columnEnd))
+        break;
+      gap = gap || b.Gap;
+      if (b.Min <= b.Max) {
+        ylo = std::min(ylo, double(b.Min));
+        yhi = std::max(yhi, double(b.Max));
+      }
+      j += BlockSize;
     }
-    if (gap)
-      out.push_back({xMid, NaN});
+    if (j < last)
+      singles(j);
+    const double xMid = (xFirst + X(j - 1)) / 2;
+    if (ylo <= yhi) {
+      low.push_back({xMid, ylo});
+      high.push_back({xMid, yhi});
+    }
+    if (gap) {
+      low.push_back({xMid, NaN});
+      high.push_back({xMid, NaN});
+    }
     i = j;
   }
-  out.push_back({X(last - 1), Y(last - 1)});
+  return true;
 }
 
 void TSampleSeries::CopyAll(std::vector<TPlotPoint> &out) const

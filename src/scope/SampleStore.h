@@ -20,7 +20,7 @@ class TSampleSeries {
 public:
   static constexpr int ChunkBits = 12;
   static constexpr qsizetype ChunkSize = qsizetype(1) << ChunkBits;
-  static constexpr int BlockBits = 6;
+  static constexpr int BlockBits = 4;
   static constexpr qsizetype BlockSize = qsizetype(1) << BlockBits;
 
   // A NaN y (or x) is a gap in the line.
@@ -37,11 +37,13 @@ public:
   // First index whose x is at least x (ordered series only).
   qsizetype LowerBound(double x) const;
 
-  // The points to draw for the x range lo..hi on `columns` pixel columns:
-  // every point when there are few, otherwise per column its lowest and
-  // highest value (and a gap where the column holds one). One point either
-  // side of the range is included so lines run to the edges. Ordered series only.
-  void Reduce(double lo, double hi, int columns, std::vector<TPlotPoint> &out) const;
+  // What to draw for the x range lo..hi on `columns` pixel columns. With few
+  // points: every point into `low` (one either side of the range too, so
+  // lines run to the edges), `high` empty, false. Otherwise per column its
+  // lowest value into `low` and its highest into `high`, at the column's
+  // middle (a NaN after a column that holds a gap), true: the band between
+  // them is what a line through every point would cover. Ordered series only.
+  bool Reduce(double lo, double hi, int columns, std::vector<TPlotPoint> &low, std::vector<TPlotPoint> &high) const;
   // Every point, in order.
   void CopyAll(std::vector<TPlotPoint> &out) const;
 
@@ -54,10 +56,10 @@ private:
     std::array<double, ChunkSize> Y;
   };
   struct TBlock {
+    double XLast;
     float Min, Max;
     bool Gap;
   };
-  void ColumnExtent(qsizetype from, qsizetype to, double &lo, double &hi, bool &gap) const;
 
   std::vector<std::unique_ptr<TChunk>> FChunks;
   std::vector<TBlock> FBlocks;

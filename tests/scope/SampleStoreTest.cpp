@@ -40,28 +40,35 @@ TEST(SampleSeries, ReductionKeepsPeaksAndGapsAndStaysSmall)
       y = nan; // one gap
     s.Append(i * 50.0, y);
   }
-  std::vector<TPlotPoint> out;
+  std::vector<TPlotPoint> low, high;
   const int columns = 800;
-  s.Reduce(0, n * 50.0, columns, out);
-  EXPECT_LE(out.size(), size_t(3 * columns + 2));
-  double top = -1e9;
+  ASSERT_TRUE(s.Reduce(0, n * 50.0, columns, low, high));
+  ASSERT_EQ(low.size(), high.size());
+  EXPECT_LE(low.size(), size_t(columns + 3));
+  double top = -1e9, bottom = 1e9;
   int gaps = 0;
-  for (size_t i = 0; i < out.size(); ++i) {
-    if (std::isnan(out[i].Y))
+  for (size_t i = 0; i < low.size(); ++i) {
+    if (std::isnan(low[i].Y)) {
       ++gaps;
-    else
-      top = std::max(top, out[i].Y);
+      EXPECT_TRUE(std::isnan(high[i].Y));
+    } else {
+      top = std::max(top, high[i].Y);
+      bottom = std::min(bottom, low[i].Y);
+      EXPECT_LE(low[i].Y, high[i].Y);
+    }
     if (i > 0)
-      EXPECT_LE(out[i - 1].X, out[i].X) << "points stay in x order";
+      EXPECT_LE(low[i - 1].X, low[i].X) << "points stay in x order";
   }
   EXPECT_DOUBLE_EQ(top, 3000) << "a single spike survives the reduction";
+  EXPECT_NEAR(bottom, -800, 0.01);
   EXPECT_EQ(gaps, 1);
 
   // A narrow view has fewer points than columns: every point, and the one before it.
-  s.Reduce(1000, 2000, columns, out);
-  ASSERT_EQ(out.size(), size_t(22));
-  EXPECT_DOUBLE_EQ(out.front().X, 950);
-  EXPECT_DOUBLE_EQ(out.back().X, 2000);
+  EXPECT_FALSE(s.Reduce(1000, 2000, columns, low, high));
+  EXPECT_TRUE(high.empty());
+  ASSERT_EQ(low.size(), size_t(22));
+  EXPECT_DOUBLE_EQ(low.front().X, 950);
+  EXPECT_DOUBLE_EQ(low.back().X, 2000);
 }
 
 } // namespace
