@@ -204,14 +204,13 @@ bool TScopeChart::Refresh()
       banded = s.Samples.Reduce(range.lower, range.upper, width, FBuffer, FUpper);
     else
       s.Samples.CopyAll(FBuffer);
-    // A band is filled, not stroked column by column: filling spans costs a
-    // fraction of drawing hundreds of pixels tall strokes an hour long.
+    // A wide view draws the columns' extremes as a band (one stroke per
+    // column); a narrow one draws every point as a line.
     TScopeBand *band = FBands[i];
     band->setVisible(s.Visible && banded);
     g->setVisible(s.Visible && !banded);
     if (banded) {
       band->setPen(QPen(ToQColor(s.Color)));
-      band->setBrush(QBrush(ToQColor(s.Color)));
       band->SetColumns(FBuffer, FUpper);
       continue;
     }

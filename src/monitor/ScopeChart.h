@@ -73,8 +73,8 @@ private:
   QCPAxisRect *FDigitalRect = nullptr;
   QCPLayoutGrid *FStripRow = nullptr;
   QList<QCPGraph *> FGraphs;
-  // Per series the upper edge of its band when a wide view draws the
-  // columns' extremes; filled down to the series' own line, the lower edge.
+  // Per series what a wide view draws instead of its line: per pixel column
+  // the stroke from its lowest to its highest value.
   QList<TScopeBand *> FBands;
   const void *FBuiltFor = nullptr;
   size_t FBuiltCount = 0;
