@@ -24,3 +24,5 @@ int CmdFirmware(const TArgs &a);
 int CmdReportPdf(const TArgs &a);
 // export-sheet PROJECT OUT.xls|OUT.xlsx
 int CmdExportSheet(const TArgs &a);
+// scope ADDRESS[:CHANNEL]... [--seconds S] --out FILE
+int CmdScope(const TArgs &a);

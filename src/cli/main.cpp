@@ -46,6 +46,10 @@ const char *const HelpText =
   "  monitor ADDRESS... [--seconds S]  the controller's periodic stream of these addresses for\n"
   "                           S seconds (2), as CSV: a header ms,ADDRESS,... then one row per\n"
   "                           packet (milliseconds since the first, then the values)\n"
+  "  scope ADDRESS[:CHANNEL]... --out FILE [--seconds S]  records the stream as the oscilloscope\n"
+  "                           does (at 57600 baud, values converted, gaps empty) for S seconds\n"
+  "                           (10) of the controller's time into FILE as a scope dump; a digital\n"
+  "                           input word with a CHANNEL gives that input as 0/1 + CHANNEL/100\n"
   "  get KIND CHANNEL         reads a setting through its parameter object, e.g. get ptAMaxMa 0\n"
   "  set KIND CHANNEL VALUE   sets it the way the editors do (write, read back); prints the value\n"
   "                           read back and what became of the change (confirmed, differs,\n"
@@ -174,6 +178,8 @@ int main(int argc, char **argv)
     return CmdMonitor(a);
   if (a.Command == QLatin1String("firmware-check") || a.Command == QLatin1String("firmware-upload"))
     return CmdFirmware(a);
+  if (a.Command == QLatin1String("scope"))
+    return CmdScope(a);
   if (a.Command.startsWith(QLatin1String("params-")))
     return CmdParamFile(a);
   if (a.Command == QLatin1String("tagstream-dump"))
