@@ -64,7 +64,11 @@ protected:
     TMainContextOptions options;
     options.Demo = demo;
     options.DemoConfig = DemoConfig;
+    options.DemoProject = DemoProject;
     options.DemoConfig.LivePeriodMs = 0;
+    // The controller's own waits shrink with the link's.
+    options.DemoConfig.EepromWriteMs = 10;
+    options.DemoConfig.RestartMs = 25;
     options.Timings = TLinkTimings().Scaled(0.05);
     options.Prompts = &Answers;
     Objects = std::make_unique<TMainContext>(*App, options);
@@ -107,6 +111,7 @@ protected:
   TAnswers Answers;
   TSimConfig DemoConfig;  // the demo controller Build attaches
   QStringList Chosen;  // files the dialogs "choose", in order
+  bool DemoProject = false;  // the demo start's own project, as "--demo" makes it
   QList<TFileDialogRequest> Requests;
   QList<TFileDialog> Dialogs;
   QStringList Proposals;

@@ -12,6 +12,7 @@
 
 TMainContext::TMainContext(TAppContext &app, const TMainContextOptions &options)
   : FApp(app)
+  , FDemoProject(options.DemoProject)
 {
   FApp.CreateSettings();
   FBusy = std::make_unique<TBusy>(FApp.Picture(QStringLiteral("quorlogo.png")));

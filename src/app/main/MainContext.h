@@ -29,6 +29,10 @@ struct TMainContextOptions {
   // Attach the simulated controller instead of the configured port.
   bool Demo = false;
   TSimConfig DemoConfig;
+  // With the simulated controller and no project to re-open, a project is
+  // made for it as soon as it is detected, so that the first look shows
+  // live values (the program's demo start).
+  bool DemoProject = false;
   TLinkTimings Timings;
   // The program's first argument (a firmware start writes no default file).
   QString FirstArgument;
@@ -61,6 +65,7 @@ public:
   // Demo mode only.
   TDemoLine *Demo() { return FDemo.get(); }
   bool IsDemo() const { return FDemo != nullptr; }
+  bool MakesDemoProject() const { return FDemo != nullptr && FDemoProject; }
 
   // The main window becomes the parent of message boxes, file dialogs and
   // the busy window.
@@ -80,4 +85,5 @@ private:
   std::unique_ptr<TProject> FProject;
   QString FStoredPortName;
   bool FShutDown = false;
+  bool FDemoProject = false;
 };

@@ -16,8 +16,11 @@
 #include "app/main/TransferCommands.h"
 #include "app/main/ReportCommands.h"
 #include "app/main/UserName.h"
+#include "app/main/ViewPlacement.h"
 #include "app/main/Wallpaper.h"
 #include "app/main/WindowManager.h"
+#include "app/views/ViewPins.h"
+#include "app/views/ViewTermChannels.h"
 #include "comm/Communication.h"
 #include "model/Parameters.h"
 #include "platform/AppParams.h"
@@ -115,14 +118,21 @@ TMainForm::TMainForm(TMainContext &context, QWidget *parent)
                                                  static_cast<IProjectView &>(*this));
   FTransfers = std::make_unique<TTransferCommands>(FContext, FContext.Prompts(), FContext.FileDialogs());
   FReports = new TReportCommands(FContext, this);
+  RegisterViews();
 
   setFont(StdFont(FContext.Params().StdFont(), font()));
   FWindows->SetFont(font());
 
   FStatus = std::make_unique<TStatusPresenter>(FEngine, *FStatusBar, menus.Connected);
+  FStatus->WatchEEPROM(FContext.Parameters().UnsavedMark());
+  // Before the device check: the demo's own project is no other controller.
+  connect(FStatus.get(), &TStatusPresenter::ControllerInfoChanged, this, &TMainForm::DemoFirstLook);
+  connect(&FEngine, &TCommunication::StateChanged, this, &TMainForm::DemoFirstLook);
   FDeviceCheck = std::make_unique<TDeviceCheck>(
     FEngine, FProject, FContext.Params(),
-    TDeviceCheck::THooks{[this] { return FWizard && FWizard->isVisible(); }, [this] { FProjects->FileNew(); }});
+    TDeviceCheck::THooks{// The demo's first look makes the project for the controller it finds.
+                         [this] { return (FWizard && FWizard->isVisible()) || FDemoFirstLook; },
+                         [this] { FProjects->FileNew(); }});
   connect(FStatus.get(), &TStatusPresenter::ControllerInfoChanged, FDeviceCheck.get(), &TDeviceCheck::Check);
   connect(&FEngine, &TCommunication::StateChanged, this, &TMainForm::FollowLinkState);
   // A controller too old for framed requests is offered new firmware.
@@ -175,6 +185,8 @@ void TMainForm::ConnectActions()
     {TMainAction::TerminalDownloadTxt, [this] { FTransfers->DownloadParameters(true); }},
     {TMainAction::TerminalTransmitBin, [this] { FTransfers->TransmitPLCProgram(); }},
     {TMainAction::TerminalReceiveBin, [this] { FTransfers->ReceivePLCProgram(); }},
+    {TMainAction::ViewPins, [this] { OpenView(TChildWindow::PinView); }},
+    {TMainAction::ViewChannels, [this] { OpenView(TChildWindow::Channels); }},
     {TMainAction::WindowCascade, [this] { FWindows->Cascade(); }},
     {TMainAction::WindowTileHorizontal, [this] { FWindows->TileChildren(Qt::Horizontal); }},
     {TMainAction::WindowTileVertical, [this] { FWindows->TileChildren(Qt::Vertical); }},
@@ -266,6 +278,7 @@ void TMainForm::FirstShow()
   const QStringList args = QCoreApplication::arguments().mid(1);
   FProjects->HandleCommandLine(FContext.IsDemo() ? QStringList() : args, QDir::currentPath(), false);
   FShown = true;
+  FDemoFirstLook = FContext.MakesDemoProject() && !FProjectOpen;
   const bool changedBeforeShown = FDeviceCheck->WindowShown();
   // A port that is not there stays closed without a word: the user may
   // plug the adapter in and switch work-offline off, or choose another port.
@@ -427,6 +440,23 @@ void TMainForm::ProjectOpened()
   EnableProjectActions(true);
 }
 
+void TMainForm::ProjectCreated()
+{
+  OpenView(TChildWindow::Channels);
+}
+
+void TMainForm::DemoFirstLook()
+{
+  if (!FDemoFirstLook || FClosing)
+    return;
+  const TZEMOInfo &live = *FEngine.ZEMOInfo();
+  // The whole description first: model, boards and serial number.
+  if (FEngine.State() == csDetectNewDevice || live.SeriesCode() == bdUnknown || live.SerialNo() < 0)
+    return;
+  FDemoFirstLook = false;
+  FProjects->CreateProject(tr("Demo"), tr("The simulated controller of the demo mode"), live);
+}
+
 void TMainForm::ProjectSaved()
 {
   UpdateCaption();
@@ -446,6 +476,30 @@ void TMainForm::TakingOverController(bool active)
 bool TMainForm::Connected() const
 {
   return FStatus->Connected();
+}
+
+// --- views ----------------------------------------------------------------------
+
+void TMainForm::RegisterViews()
+{
+  TChildWindowKind pins;
+  pins.SingleInstance = false;
+  pins.Create = [this] { return new TViewPins(FProject, FContext.Parameters(), FContext.Prompts()); };
+  FWindows->Register(TChildWindow::PinView, pins);
+  TChildWindowKind channels;
+  channels.SingleInstance = false;
+  channels.Create = [this] { return new TViewTermChannels(FContext.Parameters(), FContext.Prompts(), FDeveloper); };
+  FWindows->Register(TChildWindow::Channels, channels);
+}
+
+QMdiSubWindow *TMainForm::OpenView(TChildWindow kind)
+{
+  if (FMdi->subWindowList().size() >= MaxChildWindows)
+    return nullptr;
+  QMdiSubWindow *window = FWindows->Open(kind);
+  if (window != nullptr && window->widget() != nullptr)
+    TViewPlacement::Keep(*window, FContext.Params().FileName(), window->widget()->metaObject()->className());
+  return window;
 }
 
 // --- edit commands, drops ------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "app/main/MainActions.h"
 #include "app/main/NewProjectWizard.h"
 #include "app/main/ProjectCommands.h"
+#include "app/main/WindowManager.h"
 
 #include <QPointer>
 
@@ -17,6 +18,7 @@
 
 class QAction;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 class TCommunication;
 class TDeviceCheck;
@@ -77,6 +79,11 @@ public:
 
   void LanguageChange() override;
 
+  // A new view window of that kind ("TViewPins", "TViewTermChannels"),
+  // unless too many windows are open already; null then.
+  QMdiSubWindow *OpenView(TChildWindow kind);
+  static constexpr int MaxChildWindows = 10;
+
 protected:
   void showEvent(QShowEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
@@ -97,6 +104,7 @@ private:
   // IProjectView
   const TNewProjectWizard *AskNewProject() override;
   void ProjectOpened() override;
+  void ProjectCreated() override;
   void ProjectSaved() override;
   void CloseChildWindows() override;
   void BringToFront() override;
@@ -117,6 +125,10 @@ private:
   // controller cannot deliver them.
   void FollowLinkState();
   void EditCommand(int which);
+  void RegisterViews();
+  // In demo mode without a project to re-open: a project for the simulated
+  // controller once it is detected, with its channels on view.
+  void DemoFirstLook();
 
   TMainContext &FContext;
   TCommunication &FEngine;
@@ -146,4 +158,5 @@ private:
   bool FClosing = false;
   bool FProjectOpen = false;
   bool FDeveloper = false;
+  bool FDemoFirstLook = false;
 };

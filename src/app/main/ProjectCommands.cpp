@@ -60,13 +60,19 @@ void TProjectCommands::FileNew()
   const TNewProjectWizard *wizard = FView.AskNewProject();
   if (!wizard)
     return;
+  CreateProject(wizard->ProjectName(), wizard->ProjectDescription(), wizard->ZEMOInfo());
+}
+
+void TProjectCommands::CreateProject(const QString &name, const QString &description, const TZEMOInfo &info)
+{
   // The project is cleared by taking the new controller; name and
   // description survive that, so they may come first.
-  FProject.SetName(wizard->ProjectName());
-  FProject.SetDescription(wizard->ProjectDescription());
-  FProject.SetZEMO(wizard->ZEMOInfo());
+  FProject.SetName(name);
+  FProject.SetDescription(description);
+  FProject.SetZEMO(info);
   FProject.MarkSaved();
   FView.ProjectOpened();
+  FView.ProjectCreated();
 }
 
 void TProjectCommands::FileOpen()

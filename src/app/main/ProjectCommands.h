@@ -16,6 +16,7 @@ class TMainContext;
 class TNewProjectWizard;
 class TProject;
 class TRecentFiles;
+class TZEMOInfo;
 
 // What the project commands need from the window that shows the project.
 class IProjectView {
@@ -26,6 +27,8 @@ public:
   virtual const TNewProjectWizard *AskNewProject() = 0;
   // A project was made or opened: caption and commands follow it.
   virtual void ProjectOpened() = 0;
+  // A new project was made (after ProjectOpened): the place to show it.
+  virtual void ProjectCreated() {}
   // The project was saved, perhaps under a new name: the caption follows it.
   virtual void ProjectSaved() = 0;
   virtual void CloseChildWindows() = 0;
@@ -47,6 +50,8 @@ public:
                    IProjectView &view);
 
   void FileNew();
+  // A new project for that controller, without a file yet.
+  void CreateProject(const QString &name, const QString &description, const TZEMOInfo &info);
   void FileOpen();
   bool OpenProject(const QString &fileName);
   void FileSave();

@@ -3,9 +3,11 @@
 #include "app/main/StatusBar.h"
 #include "comm/Communication.h"
 #include "model/DateValue.h"
+#include "model/VerifiedValue.h"
 #include "platform/CrashHandler.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QShortcut>
@@ -47,6 +49,23 @@ QString StateText(TCommunicationState state, bool seriesKnown)
 
 } // namespace
 
+class TStatusPresenter::TEEPROMWatch : public IObserver {
+public:
+  TEEPROMWatch(TStatusPresenter &presenter, TUnsavedMark &mark)
+    : FPresenter(presenter)
+    , FMark(mark)
+  {
+    FMark.Attach(this);
+  }
+  bool Unsaved() const { return FMark.Unsaved(); }
+  void SetSubject(TConnection *, bool) override {}
+  void SubjectChanged(const TSubjectChange &) override { FPresenter.ShowEEPROMReminder(); }
+
+private:
+  TStatusPresenter &FPresenter;
+  TUnsavedMark &FMark;
+};
+
 TStatusPresenter::TStatusPresenter(TCommunication &engine, TqxStatusBar &bar, QToolButton *indicator, QObject *parent)
   : QObject(parent)
   , FEngine(engine)
@@ -76,6 +95,47 @@ TStatusPresenter::TStatusPresenter(TCommunication &engine, TqxStatusBar &bar, QT
 TStatusPresenter::~TStatusPresenter()
 {
   TCrashHandler::SetDeviceReportProvider(nullptr);
+}
+
+void TStatusPresenter::WatchEEPROM(TUnsavedMark &mark)
+{
+  if (FEEPROMReminder == nullptr) {
+    FEEPROMReminder = new QLabel(tr("Not saved to EEPROM"), &FBar);
+    FEEPROMReminder->setObjectName(QStringLiteral("EEPROMReminder"));
+    FEEPROMReminder->setToolTip(tr("The controller holds changes that it forgets when it is switched off. "
+                                   "\"Save to EE\" keeps them."));
+    FEEPROMReminder->setStyleSheet(
+      QStringLiteral("QLabel { background: #ffd54f; color: #3e2700; border: 1px solid #c79a00; padding: 0 6px; }"));
+    FEEPROMReminder->adjustSize();
+    FEEPROMReminder->hide();
+    FBar.installEventFilter(this);
+  }
+  FEEPROMWatch = std::make_unique<TEEPROMWatch>(*this, mark);
+  ShowEEPROMReminder();
+}
+
+void TStatusPresenter::ShowEEPROMReminder()
+{
+  if (FEEPROMReminder == nullptr)
+    return;
+  PlaceEEPROMReminder();
+  FEEPROMReminder->setVisible(FEEPROMWatch != nullptr && FEEPROMWatch->Unsaved());
+}
+
+void TStatusPresenter::PlaceEEPROMReminder()
+{
+  // At the right end of the hint panel, clear of the device panels.
+  FEEPROMReminder->adjustSize();
+  const int height = qMin(FEEPROMReminder->height(), FBar.height() - 4);
+  FEEPROMReminder->setGeometry(FBar.PanelLeft(1) - FEEPROMReminder->width() - 4, (FBar.height() - height) / 2,
+                               FEEPROMReminder->width(), height);
+}
+
+bool TStatusPresenter::eventFilter(QObject *watched, QEvent *event)
+{
+  if (watched == &FBar && event->type() == QEvent::Resize && FEEPROMReminder != nullptr)
+    PlaceEEPROMReminder();
+  return QObject::eventFilter(watched, event);
 }
 
 void TStatusPresenter::Refresh()

@@ -9,7 +9,11 @@
 #include <QString>
 #include <QTimer>
 
+#include <memory>
+
+class QLabel;
 class QToolButton;
+class TUnsavedMark;
 class TCommunication;
 class TqxStatusBar;
 
@@ -34,6 +38,10 @@ public:
   void SetInfoChangesIgnored(bool ignored) { FInfoChangesIgnored = ignored; }
   // Shows the controller's description and announces it, as on a change.
   void InfoChanged();
+  // "Not saved to EEPROM" stands in the bar while the mark is set: the
+  // controller forgets such changes when it is switched off.
+  void WatchEEPROM(TUnsavedMark &mark);
+  QLabel *EEPROMReminder() const { return FEEPROMReminder; }
 
 signals:
   // The attached controller's description changed (after the panels).
@@ -45,6 +53,11 @@ private:
   void ShowDeviceState(const QString &text);
   void ShowHint();
   void ShowStatistics();
+  void ShowEEPROMReminder();
+  void PlaceEEPROMReminder();
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+  class TEEPROMWatch;
 
   TCommunication &FEngine;
   TqxStatusBar &FBar;
@@ -52,6 +65,8 @@ private:
   QTimer FStatistics;
   QString FDeviceReport;
   QMetaObject::Connection FHints;
+  QLabel *FEEPROMReminder = nullptr;
+  std::unique_ptr<TEEPROMWatch> FEEPROMWatch;
   bool FConnected = false;
   bool FConnectedInitialised = false;
   bool FInfoChangesIgnored = false;

@@ -26,6 +26,7 @@ int main(int argc, char **argv)
   TMainContextOptions options;
   if (!args.isEmpty() && args.constFirst() == QLatin1String("--demo")) {
     options.Demo = true;
+    options.DemoProject = true;
     QString error;
     if (!TDemoLine::ParseOptions(args.mid(1), options.DemoConfig, error)) {
       std::fprintf(stderr, "%s\n", qPrintable(error));

@@ -1,0 +1,336 @@
+// The pin view and the channels-per-type view in the main window, against the
+// simulated controller on the in-memory line.
+#include "MainWindowSupport.h"
+
+#include "app/main/DemoLine.h"
+#include "app/main/DesktopAlert.h"
+#include "app/main/StatusPresenter.h"
+#include "app/main/ViewPlacement.h"
+#include "app/views/ViewPins.h"
+#include "app/views/ViewTermChannels.h"
+#include "frames/DefaultConnectionFrame.h"
+#include "frames/QuorSpinEdit.h"
+#include "frames/UserParameterFrame.h"
+#include "model/Parameters.h"
+#include "platform/AppParams.h"
+#include "project/Project.h"
+#include "sim/SimController.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+namespace {
+
+// The window really has the focus, so that focus rules apply as for a user.
+bool ShowActive(QWidget &w)
+{
+  w.show();
+  QApplication::setActiveWindow(&w);
+  w.activateWindow();
+  return WaitUntil([&] { return w.isActiveWindow(); });
+}
+
+class ViewsTest : public MainWindowFixture {
+protected:
+  // A project for the attached controller, as the wizard's automatic route
+  // makes it; the line is quiet afterwards.
+  void MakeProject()
+  {
+    Build();
+    ASSERT_TRUE(WaitConnected());
+    Form->Projects().CreateProject(QStringLiteral("Views"), QString(), *Engine().ZEMOInfo());
+    ASSERT_TRUE(WaitIdle());
+  }
+
+  bool WaitIdle(int timeoutMs = 20000)
+  {
+    return WaitFor([this] { return Engine().QueueCount() == 0 && !Engine().ResponseTimerRunning(); }, timeoutMs);
+  }
+
+  template <class TView>
+  TView *Open(TChildWindow kind)
+  {
+    QMdiSubWindow *window = Form->OpenView(kind);
+    return window != nullptr ? qobject_cast<TView *>(window->widget()) : nullptr;
+  }
+
+  TParameters &Params() { return Objects->Parameters(); }
+  TSimController &Sim() { return Objects->Demo()->Controller(); }
+};
+
+QTreeWidgetItem *FirstPinOf(TViewPins &view, TConnectionType type)
+{
+  for (QTreeWidgetItemIterator it(view.Tree()); *it != nullptr; ++it) {
+    const TConnectionHeader *header = TViewPins::HeaderOf(*it);
+    if (header != nullptr && header->PinInfo().ConnectionType() == type)
+      return *it;
+  }
+  return nullptr;
+}
+
+} // namespace
+
+TEST_F(ViewsTest, SelectingAPinShowsItsFrameBoundToIt)
+{
+  MakeProject();
+  auto *view = Open<TViewPins>(TChildWindow::PinView);
+  ASSERT_NE(view, nullptr);
+  TParameters &p = Params();
+  struct TCase {
+    TConnectionType Type;
+    const char *Frame;
+    // The connection the frame shows; none: the pin's header alone.
+    std::function<TConnection *(int channel)> Subject;
+  };
+  const TCase cases[] = {
+    {ctDigitalInput, "TDigitalInputFrame", [&](int c) { return p.GetDigitalInput(c); }},
+    // Input 31, whatever channel the pin names.
+    {ctEmergencyStop, "TDigitalInputFrame", [&](int) { return p.EmergencyInput(); }},
+    {ctFrequencyInput, "TFrequencyInputFrame", [&](int c) { return p.GetFrequencyInput(c); }},
+    {ctPowerSupply, "TPowerSupplyFrame", [&](int) { return p.PowerSupply(); }},
+    {ctSensorSupply, "TSensorSupplyFrame", [&](int) { return p.SensorSupply(); }},
+    {ctAnalogInput, "TDefaultConnectionFrame", {}},
+    {ctPropValve, "TDefaultConnectionFrame", {}},
+    {ctRelayOutput, "TDefaultConnectionFrame", {}},
+    {ctGND, "TDefaultConnectionFrame", {}},
+  };
+  TConnection *previous = nullptr;
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Frame + QStringLiteral(" for type %1").arg(int(c.Type)).toStdString());
+    QTreeWidgetItem *item = FirstPinOf(*view, c.Type);
+    ASSERT_NE(item, nullptr) << "the controller's module has such a pin";
+    TConnectionHeader *header = TViewPins::HeaderOf(item);
+    view->Tree()->setCurrentItem(item);
+    TConnectionFrame *frame = view->CurrentFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_STREQ(frame->metaObject()->className(), c.Frame);
+    EXPECT_TRUE(frame->isVisibleTo(view));
+    EXPECT_EQ(view->RightBox()->title(), header->Header());
+    if (!c.Subject)
+      EXPECT_EQ(frame->Header(), header);
+    if (c.Subject) {
+      TConnection *subject = c.Subject(header->PinInfo().Channel());
+      EXPECT_EQ(frame->Subject(), subject);
+      EXPECT_EQ(frame->Header(), subject->ConnectionHeader());
+      EXPECT_TRUE(subject->HasObserver(view) && subject->HasObserver(frame));
+    }
+    if (previous != nullptr && previous != view->CurrentConnection()) {
+      EXPECT_FALSE(previous->HasObserver(view)) << "the view left the pin shown before";
+      EXPECT_FALSE(previous->HasObserver(frame));
+    }
+    previous = view->CurrentConnection();
+  }
+
+  // A name typed into the frame is the tree's text at once.
+  QTreeWidgetItem *item = FirstPinOf(*view, ctDigitalInput);
+  view->Tree()->setCurrentItem(item);
+  QLineEdit *name = view->CurrentFrame()->NameEdit();
+  name->setText(QStringLiteral("Door switch"));
+  QTest::keyClick(name, Qt::Key_Return);
+  EXPECT_TRUE(item->text(0).endsWith(QStringLiteral(" - Door switch"))) << qPrintable(item->text(0));
+  EXPECT_TRUE(view->ResetAction()->isEnabled()) << "a used pin can be reset";
+  EXPECT_FALSE(Objects->Project().IsSaved());
+
+  // Renamed in the tree itself: the trimmed text is the pin's name.
+  ASSERT_TRUE(ShowActive(*Form));
+  view->Tree()->editItem(item);
+  auto *editor = view->Tree()->viewport()->findChild<QLineEdit *>();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->text(), QStringLiteral("Door switch")) << "the edit starts with the name, not the label";
+  editor->setText(QStringLiteral("  Gate  "));
+  QTest::keyClick(editor, Qt::Key_Return);
+  // The tree takes the edit on its next turn.
+  EXPECT_TRUE(WaitFor([&] { return TViewPins::HeaderOf(item)->Name() == QStringLiteral("Gate"); }));
+  EXPECT_TRUE(item->text(0).endsWith(QStringLiteral(" - Gate")));
+  EXPECT_EQ(view->CurrentFrame()->NameEdit()->text(), QStringLiteral("Gate"));
+
+  // Reset to unused with "used only": the pin leaves the tree, its block stays.
+  view->JustUsedPins()->setChecked(true);
+  EXPECT_FALSE(item->isHidden());
+  Answers.Queue << TPromptButton::Yes;
+  view->ResetAction()->trigger();
+  EXPECT_TRUE(TViewPins::HeaderOf(item)->IsDefault());
+  EXPECT_TRUE(item->isHidden());
+  EXPECT_FALSE(item->parent()->isHidden());
+  EXPECT_FALSE(view->ResetAction()->isEnabled());
+
+  // Module and block entries show no frame.
+  view->Tree()->setCurrentItem(item->parent());
+  EXPECT_EQ(view->CurrentFrame(), nullptr);
+  EXPECT_FALSE(previous != nullptr && previous->HasObserver(view));
+}
+
+TEST_F(ViewsTest, TheChannelsViewGroupsEveryChannel)
+{
+  MakeProject();
+  // Made with the project.
+  ASSERT_EQ(Form->Windows().Windows(TChildWindow::Channels).size(), 1);
+  auto *view = qobject_cast<TViewTermChannels *>(Form->Windows().Windows(TChildWindow::Channels).first()->widget());
+  ASSERT_NE(view, nullptr);
+  TParameters &p = Params();
+  struct TGroup {
+    const char *Key;
+    int Count;
+    std::function<TConnection *(int)> Channel;
+  };
+  const TGroup groups[] = {
+    {"Analog Inputs", TParameters::AnalogInputCount, [&](int i) { return p.GetAnalogInput(i); }},
+    {"Digital Inputs", TParameters::DigitalInputCount, [&](int i) { return p.GetDigitalInput(i); }},
+    {"Frequency Inputs", TParameters::FrequencyInputCount, [&](int i) { return p.GetFrequencyInput(i); }},
+    {"Proportional Valves (current outputs)", TParameters::PropValveCount, [&](int i) { return p.GetPropValve(i); }},
+    {"Ramps", TParameters::RampCount, [&](int i) { return p.GetRamp(i); }},
+    {"more...", 2, [&](int i) { return i == 0 ? static_cast<TConnection *>(p.PowerSupply()) : p.SensorSupply(); }},
+  };
+
+  // At start only what the project's pins contain.
+  ASSERT_TRUE(view->JustConfig()->isChecked());
+  for (const TGroup &g : groups) {
+    QTreeWidgetItem *group = view->GroupItem(QString::fromLatin1(g.Key));
+    ASSERT_NE(group, nullptr) << g.Key;
+    ASSERT_EQ(group->childCount(), g.Count) << g.Key;
+    int shown = 0;
+    for (int i = 0; i < g.Count; ++i) {
+      QTreeWidgetItem *child = group->child(i);
+      EXPECT_EQ(TViewTermChannels::ConnectionOf(child), g.Channel(i)) << g.Key << " " << i;
+      EXPECT_EQ(child->isHidden(), g.Channel(i)->ConnectionHeader() == nullptr) << g.Key << " " << i;
+      shown += child->isHidden() ? 0 : 1;
+    }
+    EXPECT_EQ(group->isHidden(), shown == 0) << g.Key;
+  }
+  QTreeWidgetItem *user = view->GroupItem(QStringLiteral("User Parameter"));
+  ASSERT_NE(user, nullptr);
+  EXPECT_EQ(TViewTermChannels::ConnectionOf(user), p.GetUserParameter(0));
+  EXPECT_FALSE(user->isHidden());
+  EXPECT_EQ(view->GroupItem(QStringLiteral("Secret Parameter")), nullptr) << "for the developer only";
+
+  // Both filters off: every channel.
+  view->JustConfig()->setChecked(false);
+  for (QTreeWidgetItemIterator it(view->Tree()); *it != nullptr; ++it)
+    EXPECT_FALSE((*it)->isHidden()) << qPrintable((*it)->text(0));
+  EXPECT_TRUE(view->GroupItem(QStringLiteral("Ramps"))->child(5)->text(0).endsWith(QStringLiteral(" - Ramp")));
+
+  // "Used only" takes the configuration filter along; nothing is used yet.
+  view->JustUsed()->setChecked(true);
+  EXPECT_TRUE(view->JustConfig()->isChecked());
+  EXPECT_TRUE(view->GroupItem(QStringLiteral("Analog Inputs"))->isHidden());
+  view->JustConfig()->setChecked(false);
+  EXPECT_FALSE(view->JustUsed()->isChecked());
+
+  // A frequency input shows its own frame; a channel without a pin says so.
+  view->Tree()->setCurrentItem(view->ItemOf(p.GetFrequencyInput(0)));
+  ASSERT_NE(view->CurrentFrame(), nullptr);
+  EXPECT_STREQ(view->CurrentFrame()->metaObject()->className(), "TFrequencyInputFrame");
+  TConnection *unconfigured = nullptr;
+  for (int i = 0; i < TParameters::AnalogInputCount && unconfigured == nullptr; ++i)
+    if (p.GetAnalogInput(i)->ConnectionHeader() == nullptr)
+      unconfigured = p.GetAnalogInput(i);
+  ASSERT_NE(unconfigured, nullptr);
+  view->Tree()->setCurrentItem(view->ItemOf(unconfigured));
+  EXPECT_EQ(view->RightBox()->title(), TConnectionFrame::NotInProjectText());
+  EXPECT_FALSE(p.GetFrequencyInput(0)->HasObserver(view));
+  view->Tree()->setCurrentItem(user);
+  EXPECT_STREQ(view->CurrentFrame()->metaObject()->className(), "TUserParameterFrame");
+  EXPECT_EQ(view->RightBox()->title(), QStringLiteral("User Parameter"));
+  EXPECT_FALSE(view->ResetAction()->isEnabled());
+}
+
+// A value typed into a user parameter row goes to the controller, shows as
+// pending until the controller reads it back, and the status bar reminds
+// that it is not in the EEPROM until Save to EE.
+TEST_F(ViewsTest, EditingAUserParameterShowsPendingThenConfirmedAndTheEEPROMReminder)
+{
+  MakeProject();
+  auto *view = qobject_cast<TViewTermChannels *>(Form->Windows().Windows(TChildWindow::Channels).first()->widget());
+  ASSERT_TRUE(ShowActive(*Form));
+  view->Tree()->setCurrentItem(view->GroupItem(QStringLiteral("User Parameter")));
+  auto *page = qobject_cast<TUserParameterFrame *>(view->CurrentFrame());
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(WaitIdle());
+  Params().MarkSavedToEEPROM();
+  QLabel *reminder = Form->StatusPresenter().EEPROMReminder();
+  EXPECT_FALSE(reminder->isVisibleTo(Form.get()));
+
+  TUserParam *row = page->RowOf(5);
+  ASSERT_NE(row, nullptr);
+  const int address = ParamAddress(ptUserParam, 5);
+  const int value = qint16(Sim().word(address)) + 10;
+  TQuorSpinEdit *field = row->ValueEdit();
+  field->setFocus();
+  field->selectAll();
+  QTest::keyClicks(field, QString::number(value));
+  QTest::keyClick(field, Qt::Key_Return);
+  QList<TVerifyState> states{field->VerifyState()};
+  EXPECT_TRUE(row->Waiting());
+  ASSERT_TRUE(WaitFor([&] {
+    if (states.last() != field->VerifyState())
+      states << field->VerifyState();
+    return field->VerifyState() != TVerifyState::vsPending;
+  }));
+  EXPECT_EQ(states, (QList<TVerifyState>{TVerifyState::vsPending, TVerifyState::vsConfirmed}));
+  EXPECT_EQ(qint16(Sim().word(address)), value);
+  EXPECT_EQ(field->IntValue(), value);
+  EXPECT_FALSE(row->Waiting());
+  EXPECT_TRUE(field->isEnabled());
+  EXPECT_TRUE(field->hasFocus()) << "the focus comes back for the next value";
+  EXPECT_TRUE(reminder->isVisibleTo(Form.get()));
+  EXPECT_EQ(reminder->text(), QStringLiteral("Not saved to EEPROM"));
+
+  // A name is the tool's own and stays with the parameter.
+  row->NameEdit()->setFocus();
+  row->NameEdit()->setText(QStringLiteral("Pump delay"));
+  QTest::keyClick(row->NameEdit(), Qt::Key_Return);
+  EXPECT_EQ(Params().GetUserParameter(5)->Name(), QStringLiteral("Pump delay"));
+
+  ASSERT_TRUE(Form->Action(TMainAction::TerminalSaveToEE)->isEnabled());
+  Form->Action(TMainAction::TerminalSaveToEE)->trigger();
+  EXPECT_TRUE(WaitFor([&] { return !reminder->isVisibleTo(Form.get()); }, 20000))
+    << qPrintable(Answers.Warnings.join(QLatin1Char('\n')));
+  EXPECT_EQ(Sim().eepromSaves(), 1u);
+}
+
+TEST_F(ViewsTest, TheDemoStartMakesAProjectAndShowsItsChannels)
+{
+  DemoProject = true;
+  Build();
+  ASSERT_TRUE(WaitFor([this] { return !Form->Windows().Windows(TChildWindow::Channels).isEmpty(); }, 10000));
+  const TProject &project = Objects->Project();
+  EXPECT_EQ(project.ZEMO().Series(), Engine().ZEMOInfo()->Series());
+  EXPECT_EQ(project.ZEMO().Extensions(), Engine().ZEMOInfo()->Extensions());
+  EXPECT_GT(project.Modules().Count(), 0);
+  EXPECT_TRUE(project.Filename().isEmpty());
+  EXPECT_TRUE(Form->Action(TMainAction::ViewPins)->isEnabled());
+  EXPECT_FALSE(Form->DesktopAlert() != nullptr && Form->DesktopAlert()->isVisible())
+    << "the demo's project is the attached controller's";
+  EXPECT_TRUE(Answers.Warnings.isEmpty()) << qPrintable(Answers.Warnings.join(QLatin1Char('\n')));
+}
+
+TEST_F(ViewsTest, ViewsOpenWhereTheLastWasLeftAndApartFromEachOther)
+{
+  MakeProject();
+  Form->resize(1200, 900);
+  QMdiSubWindow *first = Form->OpenView(TChildWindow::PinView);
+  ASSERT_NE(first, nullptr);
+  first->setGeometry(QRect(40, 30, 500, 400));
+  first->close();
+  QMdiSubWindow *second = Form->OpenView(TChildWindow::PinView);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->geometry(), QRect(40, 30, 500, 400));
+  EXPECT_EQ(TViewPlacement::Stored(App->Params().FileName(), QStringLiteral("TViewPins")), QRect(40, 30, 500, 400));
+  QMdiSubWindow *third = Form->OpenView(TChildWindow::PinView);
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(third->pos(), second->pos() + QPoint(TViewPlacement::CascadeStep, TViewPlacement::CascadeStep));
+
+  // No more than ten child windows.
+  while (Form->MdiArea()->subWindowList().size() < TMainForm::MaxChildWindows)
+    ASSERT_NE(Form->OpenView(TChildWindow::Channels), nullptr);
+  EXPECT_EQ(Form->OpenView(TChildWindow::PinView), nullptr);
+}
