@@ -75,10 +75,11 @@ bool TSettingConnection::WriteThrough(int oldValue, int newValue, TSameValueNoti
     return false;
   }
   store();
-  if (Receiving() || FBlockRead || FWritePending || !LinkTakesWrites() || (!complete && !readFirst)) {
+  if (Receiving() || FWritePending || !LinkTakesWrites() || (!complete && !readFirst)) {
     // Values that come from the controller (block read, a read-back that
     // differs from what was written, a value nobody asked for) must never
-    // be written back.
+    // be written back. They all arrive through the dispatch; a value typed
+    // while a block read is on its way is the user's and goes out.
     TakeKeptValue(noticeKind, noticeValue);
     NotifyValue(noticeKind, noticeValue);
     FWritePending = false;

@@ -136,7 +136,7 @@ TEST_F(MainWindowFixture, ProjectActionsFollowTheProjectState)
   Form->EnableProjectActions(true);
   EXPECT_TRUE(Form->Action(TMainAction::FileSaveAs)->isEnabled());
   EXPECT_TRUE(Form->Action(TMainAction::EditCopy)->isEnabled());
-  EXPECT_FALSE(Form->Action(TMainAction::ViewScope)->isEnabled());
+  EXPECT_FALSE(Form->Action(TMainAction::ViewNames)->isEnabled());
   EXPECT_TRUE(Form->Action(TMainAction::Print)->isEnabled());
   // Save follows the saved flag.
   EXPECT_FALSE(Form->Action(TMainAction::FileSave)->isEnabled());
@@ -151,7 +151,7 @@ TEST(MainActionRules, EachCommandFollowsItsRule)
   QWidget window;
   TMainActions actions(&window);
   using A = TMainAction;
-  const A probes[] = {A::FileNew, A::FileSave, A::FileSaveAs, A::TerminalUpload, A::TerminalParamImport, A::ViewScope, A::MakeParamTestfile};
+  const A probes[] = {A::FileNew, A::FileSave, A::FileSaveAs, A::TerminalUpload, A::TerminalParamImport, A::ViewNames, A::MakeParamTestfile};
   struct TCase {
     TMainActionState State;
     QList<bool> Enabled;  // in the order of the probes

@@ -269,7 +269,7 @@ TEST_F(ViewsTest, EditingAUserParameterShowsPendingThenConfirmedAndTheEEPROMRemi
   QTest::keyClicks(field, QString::number(value));
   QTest::keyClick(field, Qt::Key_Return);
   QList<TVerifyState> states{field->VerifyState()};
-  EXPECT_TRUE(row->Waiting());
+  EXPECT_TRUE(row->Waiting()) << CommunicationStateName(Engine().State()).toStdString();
   ASSERT_TRUE(WaitFor([&] {
     if (states.last() != field->VerifyState())
       states << field->VerifyState();

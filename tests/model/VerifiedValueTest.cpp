@@ -185,3 +185,22 @@ TEST_F(VerifiedValueTest, ValuesThatBecomeUnknownForgetTheirRecords)
   Params.Reset(TParameters::UnknownValue);
   EXPECT_EQ(input->VerifyState(ptAnaExp), vs::vsNone);
 }
+
+TEST_F(VerifiedValueTest, AnEditWhileTheWholePageIsReadIsWrittenAtOnce)
+{
+  // The user parameter page reads all values in blocks every so often; a
+  // value typed while those reads are on their way is the user's, not the
+  // controller's, and goes out like any other edit.
+  for (bool secret : {false, true}) {
+    TUserParameter *p = secret ? static_cast<TUserParameter *>(Params.GetSecretParameter(7)) : Params.GetUserParameter(5);
+    p->ClearVerified();
+    Link.Requests.clear();
+    p->ReadAll();
+    ASSERT_FALSE(Link.Requests.isEmpty());
+    Link.Requests.clear();
+    p->SetValue(p->Value() + 3);
+    EXPECT_EQ(p->VerifyState(ptUserParam), vs::vsPending) << secret;
+    ASSERT_FALSE(Link.Requests.isEmpty()) << secret;
+    EXPECT_EQ(Link.Requests.first().Kind, 'W') << secret;
+  }
+}

@@ -144,7 +144,9 @@ TEST_F(WriteThroughTest, AChangeWhileAWriteIsPendingIsOnlyKeptAndTheNextOneIsWri
   }
 }
 
-TEST_F(WriteThroughTest, OfflineBusyOrBlockReadingChangesAreKeptAndAnnounced)
+// A block read on its way holds nothing back: its values arrive through the
+// dispatch, and what the user types meanwhile is written (VerifiedValueTest).
+TEST_F(WriteThroughTest, OfflineOrBusyChangesAreKeptAndAnnounced)
 {
   struct TState {
     const char *Name;
@@ -153,7 +155,6 @@ TEST_F(WriteThroughTest, OfflineBusyOrBlockReadingChangesAreKeptAndAnnounced)
   const TState states[] = {
     {"offline", [](TCountingLink &l, TSettingConnection &) { l.Offline = true; }},
     {"busy", [](TCountingLink &l, TSettingConnection &) { l.Busy = true; }},
-    {"block read", [](TCountingLink &, TSettingConnection &c) { c.SetBlockRead(true); }},
   };
   for (const TState &state : states) {
     for (const TProbe &probe : Probes) {

@@ -20,6 +20,8 @@
 #include "app/main/Wallpaper.h"
 #include "app/main/WindowManager.h"
 #include "app/views/ViewPins.h"
+#include "monitor/ViewScope.h"
+#include "monitor/ViewWatch.h"
 #include "app/views/ViewTermChannels.h"
 #include "comm/Communication.h"
 #include "model/Parameters.h"
@@ -187,6 +189,8 @@ void TMainForm::ConnectActions()
     {TMainAction::TerminalReceiveBin, [this] { FTransfers->ReceivePLCProgram(); }},
     {TMainAction::ViewPins, [this] { OpenView(TChildWindow::PinView); }},
     {TMainAction::ViewChannels, [this] { OpenView(TChildWindow::Channels); }},
+    {TMainAction::ViewScope, [this] { OpenView(TChildWindow::Scope); }},
+    {TMainAction::ViewWatches, [this] { OpenView(TChildWindow::Watches); }},
     {TMainAction::WindowCascade, [this] { FWindows->Cascade(); }},
     {TMainAction::WindowTileHorizontal, [this] { FWindows->TileChildren(Qt::Horizontal); }},
     {TMainAction::WindowTileVertical, [this] { FWindows->TileChildren(Qt::Vertical); }},
@@ -490,6 +494,19 @@ void TMainForm::RegisterViews()
   channels.SingleInstance = false;
   channels.Create = [this] { return new TViewTermChannels(FContext.Parameters(), FContext.Prompts(), FDeveloper); };
   FWindows->Register(TChildWindow::Channels, channels);
+  TChildWindowKind scope;
+  scope.Create = [this] {
+    auto *view = new TViewScope(FEngine, FContext.Parameters(), &FProject.ScopeLines(), FContext.Prompts());
+    view->SetRestoreRate([this] { return FContext.Params().BaudRate(); });
+    view->SetValueSink(&FContext.Parameters());
+    return view;
+  };
+  FWindows->Register(TChildWindow::Scope, scope);
+  TChildWindowKind watches;
+  watches.Create = [this] {
+    return new TViewWatch(FEngine, FContext.Parameters(), &FProject.Watches(), FContext.Prompts());
+  };
+  FWindows->Register(TChildWindow::Watches, watches);
 }
 
 QMdiSubWindow *TMainForm::OpenView(TChildWindow kind)
