@@ -115,8 +115,9 @@ TEST_F(ViewsTest, SelectingAPinShowsItsFrameBoundToIt)
     EXPECT_STREQ(frame->metaObject()->className(), c.Frame);
     EXPECT_TRUE(frame->isVisibleTo(view));
     EXPECT_EQ(view->RightBox()->title(), header->Header());
-    if (!c.Subject)
+    if (!c.Subject) {
       EXPECT_EQ(frame->Header(), header);
+    }
     if (c.Subject) {
       TConnection *subject = c.Subject(header->PinInfo().Channel());
       EXPECT_EQ(frame->Subject(), subject);
@@ -254,7 +255,9 @@ TEST_F(ViewsTest, EditingAUserParameterShowsPendingThenConfirmedAndTheEEPROMRemi
   view->Tree()->setCurrentItem(view->GroupItem(QStringLiteral("User Parameter")));
   auto *page = qobject_cast<TUserParameterFrame *>(view->CurrentFrame());
   ASSERT_NE(page, nullptr);
-  ASSERT_TRUE(WaitIdle());
+  // Showing the page reads every value; edits made before the last answer
+  // would only be kept.
+  ASSERT_TRUE(WaitFor([this] { return WaitIdle() && !Params().GetUserParameter(0)->BlockRead(); }));
   Params().MarkSavedToEEPROM();
   QLabel *reminder = Form->StatusPresenter().EEPROMReminder();
   EXPECT_FALSE(reminder->isVisibleTo(Form.get()));

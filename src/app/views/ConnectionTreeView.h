@@ -86,6 +86,7 @@ protected:
 
   void showEvent(QShowEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
   void changeEvent(QEvent *event) override;
 
   TParameters &FParameters;
@@ -112,5 +113,5 @@ private:
   TConnection *FCurrentConnection = nullptr;
   TConnectionHeader *FCurrentHeader = nullptr;
   QTreeWidgetItem *FGuard = nullptr;
-  bool FSplitterPlaced = false;
+  bool FSplitterMoved = false;
 };
