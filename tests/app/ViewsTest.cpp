@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QSpinBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -336,4 +337,25 @@ TEST_F(ViewsTest, ViewsOpenWhereTheLastWasLeftAndApartFromEachOther)
   while (Form->MdiArea()->subWindowList().size() < TMainForm::MaxChildWindows)
     ASSERT_NE(Form->OpenView(TChildWindow::Channels), nullptr);
   EXPECT_EQ(Form->OpenView(TChildWindow::PinView), nullptr);
+}
+
+// The controller's own configuration values are for the developer account
+// only, at the end of the tree, on their own page.
+TEST_F(ViewsTest, TheDeveloperAlsoReachesTheSecretParameters)
+{
+  Build(false);
+  for (const bool developer : {false, true}) {
+    TViewTermChannels view(Params(), Answers, developer);
+    QTreeWidgetItem *last = view.Tree()->topLevelItem(view.Tree()->topLevelItemCount() - 1);
+    EXPECT_EQ(last->text(0) == QStringLiteral("Secret Parameter"), developer);
+    if (!developer)
+      continue;
+    EXPECT_EQ(TViewTermChannels::ConnectionOf(last), Params().GetSecretParameter(0));
+    view.Tree()->setCurrentItem(last);
+    auto *page = qobject_cast<TSecretParameterFrame *>(view.CurrentFrame());
+    ASSERT_NE(page, nullptr);
+    page->ShowAll()->setChecked(true);
+    EXPECT_EQ(page->RowOf(99)->Subject(), Params().GetSecretParameter(99)) << "all hundred on one page";
+    EXPECT_TRUE(page->RowOf(42)->NameEdit()->isHidden()) << "compact: values only";
+  }
 }
