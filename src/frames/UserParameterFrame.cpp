@@ -323,10 +323,10 @@ TUserParameterFrame::TUserParameterFrame(int blocks, bool secret, QWidget *paren
       FBlocks << block;
     }
     column->addStretch(1);
-    panels->addWidget(panel);
+    // The panels share the width: the names get what the numbers leave.
+    panels->addWidget(panel, 1);
     FPanels << panel;
   }
-  panels->addStretch(1);
   FPanelAll->setObjectName(QStringLiteral("PanelAll"));
   FPanelAll->setWidget(all);
   FPanelAll->setWidgetResizable(true);

@@ -194,10 +194,10 @@ void TConnectionTreeView::showEvent(QShowEvent *event)
 void TConnectionTreeView::resizeEvent(QResizeEvent *event)
 {
   TGTForm::resizeEvent(event);
-  // Until the user moves the splitter, the tree takes two fifths: room for
+  // Until the user moves the splitter, the tree takes a third: room for
   // pin names beside a frame that still shows its fields in full.
   if (!FSplitterMoved) {
-    const int tree = qBound(260, width() * 2 / 5, 380);
+    const int tree = qBound(260, width() / 3, 380);
     const QSignalBlocker block(FSplitter);
     FSplitter->setSizes({tree, qMax(1, width() - tree)});
   }
