@@ -293,6 +293,13 @@ TEST_F(ViewsTest, EditingAUserParameterShowsPendingThenConfirmedAndTheEEPROMRemi
   row->NameEdit()->setText(QStringLiteral("Pump delay"));
   QTest::keyClick(row->NameEdit(), Qt::Key_Return);
   EXPECT_EQ(Params().GetUserParameter(5)->Name(), QStringLiteral("Pump delay"));
+  // The view's reset command works on the row that has the focus.
+  EXPECT_TRUE(view->ResetAction()->isEnabled());
+  Answers.Queue << TPromptButton::Yes;
+  view->ResetAction()->trigger();
+  EXPECT_EQ(Params().GetUserParameter(5)->Name(), QStringLiteral("User Parameter 5"));
+  EXPECT_EQ(row->NameEdit()->text(), QStringLiteral("User Parameter 5"));
+  EXPECT_FALSE(view->ResetAction()->isEnabled());
 
   ASSERT_TRUE(Form->Action(TMainAction::TerminalSaveToEE)->isEnabled());
   Form->Action(TMainAction::TerminalSaveToEE)->trigger();

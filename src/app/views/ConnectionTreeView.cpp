@@ -242,6 +242,7 @@ void TConnectionTreeView::Release()
   FCurrentFrame = nullptr;
   FCurrentConnection = nullptr;
   FCurrentHeader = nullptr;
+  FResetTarget = nullptr;
 }
 
 void TConnectionTreeView::Placed(TConnectionFrame *frame)
@@ -304,8 +305,19 @@ void TConnectionTreeView::SelectionChanged()
   FGuard = nullptr;
 }
 
+void TConnectionTreeView::SetResetTarget(std::function<void()> reset, bool enabled)
+{
+  FResetTarget = std::move(reset);
+  if (FResetTarget)
+    FAcReset->setEnabled(enabled);
+  else
+    UpdateResetEnabled();
+}
+
 void TConnectionTreeView::UpdateResetEnabled()
 {
+  if (FResetTarget)
+    return;
   const IConnectionHeader *header = ResetTarget();
   FAcReset->setEnabled(header != nullptr && !IsDefaultHeader(header));
 }
@@ -313,11 +325,15 @@ void TConnectionTreeView::UpdateResetEnabled()
 void TConnectionTreeView::Reset()
 {
   IConnectionHeader *header = ResetTarget();
-  if (header == nullptr)
+  if (header == nullptr && !FResetTarget)
     return;
   if (FPrompts.Question(tr("Do you really want to reset to default (unused)?"), {TPromptButton::Yes, TPromptButton::No})
       != TPromptButton::Yes)
     return;
+  if (FResetTarget) {
+    FResetTarget();
+    return;
+  }
   if (auto *pin = dynamic_cast<TConnectionHeader *>(header))
     pin->ResetToDefault();
   RefreshTexts();
