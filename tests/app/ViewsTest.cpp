@@ -318,6 +318,8 @@ TEST_F(ViewsTest, TheDemoStartMakesAProjectAndShowsItsChannels)
   EXPECT_EQ(project.ZEMO().Extensions(), Engine().ZEMOInfo()->Extensions());
   EXPECT_GT(project.Modules().Count(), 0);
   EXPECT_TRUE(project.Filename().isEmpty());
+  auto *view = qobject_cast<TViewTermChannels *>(Form->Windows().Windows(TChildWindow::Channels).first()->widget());
+  EXPECT_EQ(view->CurrentConnection(), Params().PowerSupply()) << "a live value on show";
   EXPECT_TRUE(Form->Action(TMainAction::ViewPins)->isEnabled());
   EXPECT_FALSE(Form->DesktopAlert() != nullptr && Form->DesktopAlert()->isVisible())
     << "the demo's project is the attached controller's";

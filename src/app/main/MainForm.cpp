@@ -37,6 +37,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTextEdit>
+#include <QTreeWidget>
 #include <QWhatsThis>
 
 #include <stdexcept>
@@ -419,6 +420,11 @@ void TMainForm::DemoFirstLook()
     return;
   FDemoFirstLook = false;
   FProjects->CreateProject(tr("Demo"), tr("The simulated controller of the demo mode"), live);
+  // Something that moves: the supply voltage on its meter.
+  const QList<QMdiSubWindow *> views = FWindows->Windows(TChildWindow::Channels);
+  if (!views.isEmpty())
+    if (auto *channels = qobject_cast<TViewTermChannels *>(views.constLast()->widget()))
+      channels->Tree()->setCurrentItem(channels->ItemOf(FContext.Parameters().PowerSupply()));
 }
 
 void TMainForm::ProjectSaved()
