@@ -17,7 +17,7 @@ struct TBadge {
 const TBadge Badges[] = {
   {1, "AI", 0xff2f6fb3},  {6, "DI", 0xff2e8b57},  {7, "R", 0xffd08a1e},   {8, "DO", 0xffb0413e},
   {12, "E", 0xffd32f2f},  {14, "PV", 0xff8e44ad}, {16, "CAN", 0xff607d8b}, {19, "Hz", 0xff1b8a8f},
-  {21, "\u23da", 0xff616161}, {24, "P", 0xff795548}, {31, "U", 0xff6a4fb3}, {32, "+", 0xffc0392b},
+  {21, "GND", 0xff616161}, {24, "P", 0xff795548}, {31, "U", 0xff6a4fb3}, {32, "+", 0xffc0392b},
   {33, "5V", 0xffe67e22}, {34, "PW", 0xffa0522d}, {37, "232", 0xff546e7a}, {39, "M", 0xff00897b},
   {42, "S", 0xff4a148c},  {47, "TO", 0xff9c3b2f},
 };

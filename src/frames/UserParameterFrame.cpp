@@ -1,10 +1,12 @@
 #include "frames/UserParameterFrame.h"
 
 #include "frames/QuorSpinEdit.h"
+#include "frames/ResetHost.h"
 #include "model/Link.h"
 #include "model/Parameters.h"
 #include "model/UpdateElement.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -193,8 +195,49 @@ void TUserParam::CommitName()
   FName->setModified(false);
 }
 
+bool TUserParam::IsUnused() const
+{
+  const auto *header = FSubject != nullptr ? dynamic_cast<const TOwnConnectionHeader *>(FSubject->ConnectionHeader()) : nullptr;
+  return header == nullptr || header->IsDefault();
+}
+
+void TUserParam::ResetToUnused()
+{
+  if (FSubject == nullptr)
+    return;
+  auto *header = dynamic_cast<TOwnConnectionHeader *>(FSubject->ConnectionHeader());
+  if (header == nullptr)
+    return;
+  FSubject->SetName(header->DefaultName());
+  header->SetIsDefault(true);
+  FName->setText(FSubject->Name());
+  FName->setModified(false);
+  FocusMoved(true);
+}
+
+void TUserParam::FocusMoved(bool inside)
+{
+  IResetHost *host = nullptr;
+  for (QWidget *w = parentWidget(); w != nullptr && host == nullptr; w = w->parentWidget())
+    host = dynamic_cast<IResetHost *>(w);
+  if (host == nullptr)
+    return;
+  if (inside)
+    host->SetResetTarget([this] { ResetToUnused(); }, FSubject != nullptr && !IsUnused());
+  else
+    host->SetResetTarget({}, false);
+}
+
 bool TUserParam::eventFilter(QObject *watched, QEvent *event)
 {
+  if (event->type() == QEvent::FocusIn && (watched == FValue || watched == FName))
+    FocusMoved(true);
+  // Out of the row altogether, not just from the name to the value.
+  if (event->type() == QEvent::FocusOut && (watched == FValue || watched == FName)) {
+    const QWidget *next = QApplication::focusWidget();
+    if (next == nullptr || !isAncestorOf(next))
+      FocusMoved(false);
+  }
   if (watched == FValue && event->type() == QEvent::FocusIn) {
     Entered();
   } else if (watched == FName) {
@@ -323,10 +366,10 @@ TUserParameterFrame::TUserParameterFrame(int blocks, bool secret, QWidget *paren
       FBlocks << block;
     }
     column->addStretch(1);
-    panels->addWidget(panel);
+    // The panels share the width: the names get what the numbers leave.
+    panels->addWidget(panel, 1);
     FPanels << panel;
   }
-  panels->addStretch(1);
   FPanelAll->setObjectName(QStringLiteral("PanelAll"));
   FPanelAll->setWidget(all);
   FPanelAll->setWidgetResizable(true);

@@ -41,6 +41,9 @@ public:
   void SetCompact(bool compact);
   // A committed value waits for the controller's read-back.
   bool Waiting() const { return FWaiting; }
+  // Back to the default name; what "reset to unused" does for a row.
+  void ResetToUnused();
+  bool IsUnused() const;
 
   QLabel *NumberLabel() const { return FNumber; }
   QLineEdit *NameEdit() const { return FName; }
@@ -57,6 +60,9 @@ private:
   void Left();
   void ValueArrived();
   void CommitName();
+  // The focus came into the row or left it: the window's reset command
+  // follows.
+  void FocusMoved(bool inside);
 
   TUserParameter *FSubject = nullptr;
   ILink *FLink = nullptr;

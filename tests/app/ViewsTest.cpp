@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QSpinBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -115,8 +116,9 @@ TEST_F(ViewsTest, SelectingAPinShowsItsFrameBoundToIt)
     EXPECT_STREQ(frame->metaObject()->className(), c.Frame);
     EXPECT_TRUE(frame->isVisibleTo(view));
     EXPECT_EQ(view->RightBox()->title(), header->Header());
-    if (!c.Subject)
+    if (!c.Subject) {
       EXPECT_EQ(frame->Header(), header);
+    }
     if (c.Subject) {
       TConnection *subject = c.Subject(header->PinInfo().Channel());
       EXPECT_EQ(frame->Subject(), subject);
@@ -254,7 +256,9 @@ TEST_F(ViewsTest, EditingAUserParameterShowsPendingThenConfirmedAndTheEEPROMRemi
   view->Tree()->setCurrentItem(view->GroupItem(QStringLiteral("User Parameter")));
   auto *page = qobject_cast<TUserParameterFrame *>(view->CurrentFrame());
   ASSERT_NE(page, nullptr);
-  ASSERT_TRUE(WaitIdle());
+  // Showing the page reads every value; edits made before the last answer
+  // would only be kept.
+  ASSERT_TRUE(WaitFor([this] { return WaitIdle() && !Params().GetUserParameter(0)->BlockRead(); }));
   Params().MarkSavedToEEPROM();
   QLabel *reminder = Form->StatusPresenter().EEPROMReminder();
   EXPECT_FALSE(reminder->isVisibleTo(Form.get()));
@@ -289,6 +293,13 @@ TEST_F(ViewsTest, EditingAUserParameterShowsPendingThenConfirmedAndTheEEPROMRemi
   row->NameEdit()->setText(QStringLiteral("Pump delay"));
   QTest::keyClick(row->NameEdit(), Qt::Key_Return);
   EXPECT_EQ(Params().GetUserParameter(5)->Name(), QStringLiteral("Pump delay"));
+  // The view's reset command works on the row that has the focus.
+  EXPECT_TRUE(view->ResetAction()->isEnabled());
+  Answers.Queue << TPromptButton::Yes;
+  view->ResetAction()->trigger();
+  EXPECT_EQ(Params().GetUserParameter(5)->Name(), QStringLiteral("User Parameter 5"));
+  EXPECT_EQ(row->NameEdit()->text(), QStringLiteral("User Parameter 5"));
+  EXPECT_FALSE(view->ResetAction()->isEnabled());
 
   ASSERT_TRUE(Form->Action(TMainAction::TerminalSaveToEE)->isEnabled());
   Form->Action(TMainAction::TerminalSaveToEE)->trigger();
@@ -307,6 +318,8 @@ TEST_F(ViewsTest, TheDemoStartMakesAProjectAndShowsItsChannels)
   EXPECT_EQ(project.ZEMO().Extensions(), Engine().ZEMOInfo()->Extensions());
   EXPECT_GT(project.Modules().Count(), 0);
   EXPECT_TRUE(project.Filename().isEmpty());
+  auto *view = qobject_cast<TViewTermChannels *>(Form->Windows().Windows(TChildWindow::Channels).first()->widget());
+  EXPECT_EQ(view->CurrentConnection(), Params().PowerSupply()) << "a live value on show";
   EXPECT_TRUE(Form->Action(TMainAction::ViewPins)->isEnabled());
   EXPECT_FALSE(Form->DesktopAlert() != nullptr && Form->DesktopAlert()->isVisible())
     << "the demo's project is the attached controller's";
@@ -333,4 +346,25 @@ TEST_F(ViewsTest, ViewsOpenWhereTheLastWasLeftAndApartFromEachOther)
   while (Form->MdiArea()->subWindowList().size() < TMainForm::MaxChildWindows)
     ASSERT_NE(Form->OpenView(TChildWindow::Channels), nullptr);
   EXPECT_EQ(Form->OpenView(TChildWindow::PinView), nullptr);
+}
+
+// The controller's own configuration values are for the developer account
+// only, at the end of the tree, on their own page.
+TEST_F(ViewsTest, TheDeveloperAlsoReachesTheSecretParameters)
+{
+  Build(false);
+  for (const bool developer : {false, true}) {
+    TViewTermChannels view(Params(), Answers, developer);
+    QTreeWidgetItem *last = view.Tree()->topLevelItem(view.Tree()->topLevelItemCount() - 1);
+    EXPECT_EQ(last->text(0) == QStringLiteral("Secret Parameter"), developer);
+    if (!developer)
+      continue;
+    EXPECT_EQ(TViewTermChannels::ConnectionOf(last), Params().GetSecretParameter(0));
+    view.Tree()->setCurrentItem(last);
+    auto *page = qobject_cast<TSecretParameterFrame *>(view.CurrentFrame());
+    ASSERT_NE(page, nullptr);
+    page->ShowAll()->setChecked(true);
+    EXPECT_EQ(page->RowOf(99)->Subject(), Params().GetSecretParameter(99)) << "all hundred on one page";
+    EXPECT_TRUE(page->RowOf(42)->NameEdit()->isHidden()) << "compact: values only";
+  }
 }

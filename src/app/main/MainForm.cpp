@@ -42,6 +42,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTextEdit>
+#include <QTreeWidget>
 #include <QWhatsThis>
 
 #include <stdexcept>
@@ -459,6 +460,11 @@ void TMainForm::DemoFirstLook()
     return;
   FDemoFirstLook = false;
   FProjects->CreateProject(tr("Demo"), tr("The simulated controller of the demo mode"), live);
+  // Something that moves: the supply voltage on its meter.
+  const QList<QMdiSubWindow *> views = FWindows->Windows(TChildWindow::Channels);
+  if (!views.isEmpty())
+    if (auto *channels = qobject_cast<TViewTermChannels *>(views.constLast()->widget()))
+      channels->Tree()->setCurrentItem(channels->ItemOf(FContext.Parameters().PowerSupply()));
 }
 
 void TMainForm::ProjectSaved()

@@ -97,13 +97,22 @@ TStatusPresenter::~TStatusPresenter()
   TCrashHandler::SetDeviceReportProvider(nullptr);
 }
 
+QString TStatusPresenter::ReminderText()
+{
+  return tr("Not saved to EEPROM");
+}
+
+QString TStatusPresenter::ReminderHint()
+{
+  return tr("The controller holds changes that it forgets when it is switched off. \"Save to EE\" keeps them.");
+}
+
 void TStatusPresenter::WatchEEPROM(TUnsavedMark &mark)
 {
   if (FEEPROMReminder == nullptr) {
-    FEEPROMReminder = new QLabel(tr("Not saved to EEPROM"), &FBar);
+    FEEPROMReminder = new QLabel(ReminderText(), &FBar);
     FEEPROMReminder->setObjectName(QStringLiteral("EEPROMReminder"));
-    FEEPROMReminder->setToolTip(tr("The controller holds changes that it forgets when it is switched off. "
-                                   "\"Save to EE\" keeps them."));
+    FEEPROMReminder->setToolTip(ReminderHint());
     FEEPROMReminder->setStyleSheet(
       QStringLiteral("QLabel { background: #ffd54f; color: #3e2700; border: 1px solid #c79a00; padding: 0 6px; }"));
     FEEPROMReminder->adjustSize();
@@ -140,6 +149,11 @@ bool TStatusPresenter::eventFilter(QObject *watched, QEvent *event)
 
 void TStatusPresenter::Refresh()
 {
+  if (FEEPROMReminder != nullptr) {
+    FEEPROMReminder->setText(ReminderText());
+    FEEPROMReminder->setToolTip(ReminderHint());
+    ShowEEPROMReminder();
+  }
   LinkStateChanged();
 }
 

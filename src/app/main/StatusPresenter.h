@@ -54,6 +54,8 @@ private:
   void ShowHint();
   void ShowStatistics();
   void ShowEEPROMReminder();
+  static QString ReminderText();
+  static QString ReminderHint();
   void PlaceEEPROMReminder();
   bool eventFilter(QObject *watched, QEvent *event) override;
 

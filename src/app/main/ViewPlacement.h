@@ -13,7 +13,7 @@ class QMdiSubWindow;
 class TViewPlacement {
 public:
   static constexpr int CascadeStep = 24;
-  static constexpr QSize DefaultSize{860, 620};
+  static constexpr QSize DefaultSize{980, 620};
 
   // Places the window as stored and stores it whenever it is moved or sized.
   static void Keep(QMdiSubWindow &window, const QString &settingsFile, const QString &viewClass);

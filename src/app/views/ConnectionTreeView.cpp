@@ -14,6 +14,9 @@
 #include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QShowEvent>
+#include <QHeaderView>
+#include <QResizeEvent>
+#include <QStyle>
 #include <QSignalBlocker>
 #include <QCloseEvent>
 #include <QToolBar>
@@ -90,7 +93,9 @@ TConnectionTreeView::TConnectionTreeView(TParameters &parameters, IUserPrompts &
   FAcReset->setToolTip(QString::fromLatin1(QT_TR_NOOP("Reset to unused channel")));
   FAcReset->setEnabled(false);
   FToolBar->setObjectName(QStringLiteral("ToolBar"));
-  FToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  FToolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  FToolBar->setIconSize(QSize(16, 16));
+  FAcReset->setIcon(style()->standardIcon(QStyle::SP_DialogResetButton));
   FToolBar->addAction(FAcOnScope);
   FToolBar->addAction(FAcReset);
   FToolBar->widgetForAction(FAcOnScope)->setObjectName(QStringLiteral("TbOnScope"));
@@ -99,6 +104,9 @@ TConnectionTreeView::TConnectionTreeView(TParameters &parameters, IUserPrompts &
 
   FTree->setObjectName(QStringLiteral("VTree"));
   FTree->setHeaderHidden(true);
+  // Long names scroll sideways instead of being cut off.
+  FTree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  FTree->header()->setStretchLastSection(false);
   FTree->setColumnCount(1);
   FTree->setIconSize(QSize(16, 16));
   FTree->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
@@ -118,6 +126,7 @@ TConnectionTreeView::TConnectionTreeView(TParameters &parameters, IUserPrompts &
   FSplitter->setStretchFactor(0, 0);
   FSplitter->setStretchFactor(1, 1);
   FSplitter->setChildrenCollapsible(false);
+  connect(FSplitter, &QSplitter::splitterMoved, this, [this] { FSplitterMoved = true; });
 
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(2, 2, 2, 2);
@@ -176,14 +185,21 @@ void TConnectionTreeView::LanguageChange()
 void TConnectionTreeView::showEvent(QShowEvent *event)
 {
   TGTForm::showEvent(event);
-  if (!event->spontaneous() && !FSplitterPlaced) {
-    FSplitterPlaced = true;
-    const int tree = qBound(240, width() * 2 / 5, 340);
-    FSplitter->setSizes({tree, qMax(1, width() - tree)});
-  }
   if (!event->spontaneous() && FSelected == nullptr) {
     RunFilter();
     HideFrames();
+  }
+}
+
+void TConnectionTreeView::resizeEvent(QResizeEvent *event)
+{
+  TGTForm::resizeEvent(event);
+  // Until the user moves the splitter, the tree takes a third: room for
+  // pin names beside a frame that still shows its fields in full.
+  if (!FSplitterMoved) {
+    const int tree = qBound(260, width() / 3, 380);
+    const QSignalBlocker block(FSplitter);
+    FSplitter->setSizes({tree, qMax(1, width() - tree)});
   }
 }
 
@@ -226,6 +242,7 @@ void TConnectionTreeView::Release()
   FCurrentFrame = nullptr;
   FCurrentConnection = nullptr;
   FCurrentHeader = nullptr;
+  FResetTarget = nullptr;
 }
 
 void TConnectionTreeView::Placed(TConnectionFrame *frame)
@@ -288,8 +305,19 @@ void TConnectionTreeView::SelectionChanged()
   FGuard = nullptr;
 }
 
+void TConnectionTreeView::SetResetTarget(std::function<void()> reset, bool enabled)
+{
+  FResetTarget = std::move(reset);
+  if (FResetTarget)
+    FAcReset->setEnabled(enabled);
+  else
+    UpdateResetEnabled();
+}
+
 void TConnectionTreeView::UpdateResetEnabled()
 {
+  if (FResetTarget)
+    return;
   const IConnectionHeader *header = ResetTarget();
   FAcReset->setEnabled(header != nullptr && !IsDefaultHeader(header));
 }
@@ -297,11 +325,15 @@ void TConnectionTreeView::UpdateResetEnabled()
 void TConnectionTreeView::Reset()
 {
   IConnectionHeader *header = ResetTarget();
-  if (header == nullptr)
+  if (header == nullptr && !FResetTarget)
     return;
   if (FPrompts.Question(tr("Do you really want to reset to default (unused)?"), {TPromptButton::Yes, TPromptButton::No})
       != TPromptButton::Yes)
     return;
+  if (FResetTarget) {
+    FResetTarget();
+    return;
+  }
   if (auto *pin = dynamic_cast<TConnectionHeader *>(header))
     pin->ResetToDefault();
   RefreshTexts();

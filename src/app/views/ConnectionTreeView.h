@@ -9,6 +9,7 @@
 // registration.
 
 #include "app/GTForm.h"
+#include "frames/ResetHost.h"
 #include "model/Observer.h"
 
 #include <QHash>
@@ -28,7 +29,7 @@ class TConnectionHeader;
 class TDefaultConnectionFrame;
 class TParameters;
 
-class TConnectionTreeView : public TGTForm, public IObserver {
+class TConnectionTreeView : public TGTForm, public IObserver, public IResetHost {
   Q_OBJECT
 public:
   ~TConnectionTreeView() override;
@@ -36,6 +37,8 @@ public:
   // IObserver: a changed connection or header may have changed the texts.
   void SetSubject(TConnection *, bool) override {}
   void SubjectChanged(const TSubjectChange &change) override;
+  // IResetHost: a row of the user parameter page resets itself.
+  void SetResetTarget(std::function<void()> reset, bool enabled) override;
 
   QTreeWidget *Tree() const { return FTree; }
   QGroupBox *RightBox() const { return FRightBox; }
@@ -86,6 +89,7 @@ protected:
 
   void showEvent(QShowEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
   void changeEvent(QEvent *event) override;
 
   TParameters &FParameters;
@@ -112,5 +116,7 @@ private:
   TConnection *FCurrentConnection = nullptr;
   TConnectionHeader *FCurrentHeader = nullptr;
   QTreeWidgetItem *FGuard = nullptr;
-  bool FSplitterPlaced = false;
+  // The part of the frame that has the reset command now; none: the entry.
+  std::function<void()> FResetTarget;
+  bool FSplitterMoved = false;
 };

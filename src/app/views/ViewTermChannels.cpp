@@ -96,6 +96,10 @@ void TViewTermChannels::BuildTree(bool developer)
   // that nobody else stumbles on it.
   if (developer)
     AddNode(nullptr, QT_TR_NOOP("Secret Parameter"), 42, p.GetSecretParameter(0));
+  // Open groups: the project's channels are in sight from the start (the
+  // filters keep the lists short).
+  for (int i = 0; i < Tree()->topLevelItemCount(); ++i)
+    Tree()->topLevelItem(i)->setExpanded(true);
   RefreshTexts();
 }
 
