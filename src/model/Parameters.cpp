@@ -297,6 +297,9 @@ void TParameters::StoreAll()
 
 void TParameters::LoadDefaults()
 {
+  // The defaults are the new project's starting point, not the connected
+  // controller's: writing them would overwrite a configured machine.
+  TWriteGuard guard(FContext);
   for (auto &input : FAnalogInputs)
     ApplyAnalogInput(*input, FDefaultFile);
   for (auto &valve : FPropValves)

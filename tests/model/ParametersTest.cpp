@@ -237,6 +237,20 @@ TEST(Parameters, AnUnwritableDefaultFileAsksAbortRetryIgnore)
   }
 }
 
+TEST(Parameters, DefaultsOfANewProjectNeverReachTheController)
+{
+  // A new project for a machine that is connected must not overwrite the
+  // controller's settings with the shipped defaults.
+  TCountingLink link;
+  TParameters p({}, &link);
+  link.Requests.clear();
+  p.LoadDefaults();
+  EXPECT_TRUE(link.Requests.isEmpty()) << link.Requests.size() << " requests";
+  // Edits afterwards go out as always.
+  p.GetUserParameter(5)->SetValue(p.GetUserParameter(5)->Value() + 1);
+  EXPECT_FALSE(link.Requests.isEmpty());
+}
+
 TEST(Parameters, ResetNeverReachesTheController)
 {
   TCountingLink link;
