@@ -16,12 +16,12 @@ namespace {
 
 class FirmwareWizardTest : public MainWindowFixture {
 protected:
-  QString WriteImage(const TBslImageSpec &spec)
+  QString WriteImage(const TBslImageRecipe &recipe)
   {
     const QString path = Dir.filePath(QStringLiteral("prog.bsl"));
     QFile f(path);
     f.open(QIODevice::WriteOnly);
-    f.write(BslImageLines(spec).join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
+    f.write(BslImageLines(recipe).join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
     return path;
   }
 };
@@ -33,10 +33,10 @@ TEST_F(FirmwareWizardTest, UploadsThroughTheDemoControllerAndKeepsTheFilesInTheP
   DemoConfig.RestartMs = 20;
   Build();
   ASSERT_TRUE(WaitConnected());
-  TBslImageSpec spec;
-  spec.Rows = 12;
-  spec.Generated = QDateTime(QDate(2012, 2, 3), QTime(4, 5, 6));
-  const QString image = WriteImage(spec);
+  TBslImageRecipe recipe;
+  recipe.Rows = 12;
+  recipe.Generated = QDateTime(QDate(2012, 2, 3), QTime(4, 5, 6));
+  const QString image = WriteImage(recipe);
 
   Form->Action(TMainAction::ToolsFirmware)->trigger();
   QPointer<TFirmwareWizard> wizard = Form->FirmwareWizard();
@@ -70,14 +70,14 @@ TEST_F(FirmwareWizardTest, UploadsThroughTheDemoControllerAndKeepsTheFilesInTheP
   ASSERT_TRUE(WaitFor([this] { return Engine().State() == csNewDevice || Engine().State() == csCommunication; }, 10000))
       << CommunicationStateName(Engine().State()).toStdString();
   ASSERT_TRUE(WaitFor([this] { return Engine().ZEMOInfo()->GeneratedDate() != 0; }, 10000));
-  EXPECT_EQ(DateValueToDateTime(Engine().ZEMOInfo()->GeneratedDate()).date(), spec.Generated.date());
+  EXPECT_EQ(DateValueToDateTime(Engine().ZEMOInfo()->GeneratedDate()).date(), recipe.Generated.date());
 }
 
 TEST_F(FirmwareWizardTest, RefusesImagesItCannotUse)
 {
   Build();
-  TBslImageSpec spec;
-  QStringList lines = BslImageLines(spec);
+  TBslImageRecipe recipe;
+  QStringList lines = BslImageLines(recipe);
   lines[0] = QStringLiteral("no header");
   const QString bad = Dir.filePath("bad.bsl");
   QFile f(bad);

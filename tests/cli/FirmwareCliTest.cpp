@@ -12,22 +12,22 @@
 
 namespace {
 
-QString WriteImage(const QTemporaryDir &dir, const QString &name, const TBslImageSpec &spec)
+QString WriteImage(const QTemporaryDir &dir, const QString &name, const TBslImageRecipe &recipe)
 {
   const QString path = dir.filePath(name);
   QFile f(path);
   f.open(QIODevice::WriteOnly);
-  f.write(BslImageLines(spec).join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
+  f.write(BslImageLines(recipe).join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
   return path;
 }
 
 TEST(CliFirmware, CheckReportsWhatTheFilesHoldAndRefusesBadOnes)
 {
   QTemporaryDir dir;
-  TBslImageSpec spec;
-  spec.Rows = 4;
-  spec.LanguageWord = "DEUTSCH";
-  const QString good = WriteImage(dir, "prog.bsl", spec);
+  TBslImageRecipe recipe;
+  recipe.Rows = 4;
+  recipe.LanguageWord = "DEUTSCH";
+  const QString good = WriteImage(dir, "prog.bsl", recipe);
   const TRunResult r = RunCli({"firmware-check", good});
   ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
   EXPECT_EQ(r.Out.split('\n', Qt::SkipEmptyParts),
@@ -61,10 +61,10 @@ TEST(CliFirmware, UploadEndsWithTheControllerRunningTheNewImage)
 {
   QTemporaryDir dir;
   for (int rows : {4, 300}) {
-    TBslImageSpec spec;
-    spec.Rows = rows;
-    spec.Generated = QDateTime(QDate(2011, 5, 6), QTime(7, 8, 9));
-    const QString image = WriteImage(dir, QStringLiteral("prog%1.bsl").arg(rows), spec);
+    TBslImageRecipe recipe;
+    recipe.Rows = rows;
+    recipe.Generated = QDateTime(QDate(2011, 5, 6), QTime(7, 8, 9));
+    const QString image = WriteImage(dir, QStringLiteral("prog%1.bsl").arg(rows), recipe);
     TSimProcess sim({"--bootloader", "--firmware-date", "2008-01-01 00:00:00"});
     ASSERT_FALSE(sim.Port().isEmpty());
     const TRunResult r = RunCli({"--port", sim.Port(), "firmware-upload", image, "--yes"}, 60000);

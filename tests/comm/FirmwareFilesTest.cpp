@@ -76,16 +76,16 @@ TEST(BLoadH, ASecondStageElementIsReadAsItsByte)
 
 TEST(ProgBsl, ReadsRowsStampAndLanguage)
 {
-  TBslImageSpec spec;
-  spec.Rows = 4;
+  TBslImageRecipe recipe;
+  recipe.Rows = 4;
   TProgBsl bsl;
-  bsl.SetLines(BslImageLines(spec));
+  bsl.SetLines(BslImageLines(recipe));
   ASSERT_NO_THROW(bsl.Parse());
   EXPECT_EQ(bsl.Size(), 4);
   EXPECT_EQ(bsl.Blocks().size(), 4);
-  EXPECT_EQ(bsl.GeneratedDate(), spec.Generated);
+  EXPECT_EQ(bsl.GeneratedDate(), recipe.Generated);
   EXPECT_EQ(bsl.Language(), blEnglish);
-  const auto expected = BslImageBlocks(spec);
+  const auto expected = BslImageBlocks(recipe);
   for (int r = 0; r < 4; ++r)
     for (int i = 0; i < 259; ++i)
       ASSERT_EQ(bsl.Blocks()[r][size_t(i)], expected[r][size_t(i)]) << r << ":" << i;
@@ -93,9 +93,9 @@ TEST(ProgBsl, ReadsRowsStampAndLanguage)
 
 TEST(ProgBsl, TheLastLanguageWordWins)
 {
-  TBslImageSpec spec;
-  spec.LanguageWord = "DEUTSCH";
-  QStringList lines = BslImageLines(spec);
+  TBslImageRecipe recipe;
+  recipe.LanguageWord = "DEUTSCH";
+  QStringList lines = BslImageLines(recipe);
   TProgBsl german;
   german.SetLines(lines);
   german.Parse();

@@ -49,10 +49,10 @@ protected:
 
   TProgBsl Image(int rows)
   {
-    TBslImageSpec spec;
-    spec.Rows = rows;
+    TBslImageRecipe recipe;
+    recipe.Rows = rows;
     TProgBsl bsl;
-    bsl.SetLines(BslImageLines(spec));
+    bsl.SetLines(BslImageLines(recipe));
     bsl.Parse();
     return bsl;
   }
@@ -95,10 +95,10 @@ TEST_F(FirmwareUpload, TheControllerRunsTheUploadedImageAfterwards)
     ASSERT_EQ(Sim->firmwareUploads(), 1u);
     job->Leave();
     ASSERT_TRUE(Clock.AdvanceUntil([this] { return Idle(); }, 30000)) << rows;
-    EXPECT_EQ(Sim->config().FirmwareDate, QDateTime(TBslImageSpec().Generated.date(), TBslImageSpec().Generated.time(), Qt::UTC));
+    EXPECT_EQ(Sim->config().FirmwareDate, QDateTime(TBslImageRecipe().Generated.date(), TBslImageRecipe().Generated.time(), Qt::UTC));
     EXPECT_EQ(Sim->config().DownloadDate, QDateTime(now.date(), now.time(), Qt::UTC));
     // The detection after leaving reads the new image's generation date.
-    EXPECT_EQ(DateValueToDateTime(Engine->ZEMOInfo()->GeneratedDate()).date(), TBslImageSpec().Generated.date());
+    EXPECT_EQ(DateValueToDateTime(Engine->ZEMOInfo()->GeneratedDate()).date(), TBslImageRecipe().Generated.date());
     TearDown();
   }
 }
