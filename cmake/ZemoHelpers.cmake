@@ -40,3 +40,18 @@ function(zemo_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
   endif()
 endfunction()
+
+# Sets <var> in the caller when the compiler can build and link a libFuzzer
+# target with ASan/UBSan (a clang without compiler-rt cannot).
+set(ZEMO_FUZZ_FLAGS -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+function(zemo_have_libfuzzer var)
+  include(CheckCXXSourceCompiles)
+  set(CMAKE_REQUIRED_FLAGS "-fsanitize=fuzzer,address,undefined")
+  set(CMAKE_REQUIRED_LINK_OPTIONS "-fsanitize=fuzzer,address,undefined")
+  check_cxx_source_compiles([[
+    #include <cstddef>
+    #include <cstdint>
+    extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *, std::size_t) { return 0; }
+  ]] ZEMO_HAVE_LIBFUZZER)
+  set(${var} ${ZEMO_HAVE_LIBFUZZER} PARENT_SCOPE)
+endfunction()
