@@ -187,6 +187,25 @@ bool TAppParams::AppendLastDialed(const QString &number)
   return SetLastDialed(count, number) && SetLastDialedCount(count + 1);
 }
 
+QString TAppParams::DialCommand() const { return ReadText(QStringLiteral("Modem/DialCommand"), QStringLiteral("ATD")); }
+bool TAppParams::SetDialCommand(const QString &value) { return WriteText(QStringLiteral("Modem/DialCommand"), value); }
+
+QString TAppParams::HangupCommand() const { return ReadText(QStringLiteral("Modem/HangupCommand"), QStringLiteral("ATH")); }
+bool TAppParams::SetHangupCommand(const QString &value) { return WriteText(QStringLiteral("Modem/HangupCommand"), value); }
+
+// --- [Update] -------------------------------------------------------------
+
+QString TAppParams::UpdateUrl() const { return ReadText(QStringLiteral("Update/URL"), QString()); }
+bool TAppParams::SetUpdateUrl(const QString &value) { return WriteText(QStringLiteral("Update/URL"), value); }
+
+// --- [OpenPCS] ------------------------------------------------------------
+
+QString TAppParams::OpenPcsInstallDir() const { return ReadText(QStringLiteral("OpenPCS/InstallDir"), QString()); }
+bool TAppParams::SetOpenPcsInstallDir(const QString &value) { return WriteText(QStringLiteral("OpenPCS/InstallDir"), value); }
+
+QString TAppParams::OpenPcsToolsDir() const { return ReadText(QStringLiteral("OpenPCS/ToolsDir"), QString()); }
+bool TAppParams::SetOpenPcsToolsDir(const QString &value) { return WriteText(QStringLiteral("OpenPCS/ToolsDir"), value); }
+
 // --- [StdFont] ------------------------------------------------------------
 
 TFontSpec TAppParams::DefaultStdFont()

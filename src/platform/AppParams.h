@@ -80,6 +80,22 @@ public:
   QStringList LastDialedList() const;
   // Stores the number as the next LastDialed key and counts it.
   bool AppendLastDialed(const QString &number);
+  // Hayes command prefixes the modem driver sends ("ATD" + number, "ATH").
+  QString DialCommand() const;
+  bool SetDialCommand(const QString &value);
+  QString HangupCommand() const;
+  bool SetHangupCommand(const QString &value);
+
+  // [Update] URL of the release manifest; empty: no update source.
+  QString UpdateUrl() const;
+  bool SetUpdateUrl(const QString &value);
+
+  // [OpenPCS] where the PLC programming environment is installed, for systems
+  // without its registry entries.
+  QString OpenPcsInstallDir() const;
+  bool SetOpenPcsInstallDir(const QString &value);
+  QString OpenPcsToolsDir() const;
+  bool SetOpenPcsToolsDir(const QString &value);
 
   // [StdFont]
   QString StdFontName() const;
