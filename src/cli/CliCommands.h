@@ -26,3 +26,7 @@ int CmdReportPdf(const TArgs &a);
 int CmdExportSheet(const TArgs &a);
 // scope ADDRESS[:CHANNEL]... [--seconds S] --out FILE
 int CmdScope(const TArgs &a);
+// plc-template PROJECT DIR [--opcs-dir INSTALLDIR]
+int CmdPlcTemplate(const TArgs &a);
+// pcevars FILE
+int CmdPceVars(const TArgs &a);

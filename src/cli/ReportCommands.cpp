@@ -1,6 +1,7 @@
 // The wiring report as a PDF file and the pin assignment as a worksheet,
 // from a project file, without windows.
 #include "CliCommands.h"
+#include "LoadedProject.h"
 #include "catalogue/Configuration.h"
 #include "model/Parameters.h"
 #include "platform/AppParams.h"
@@ -24,30 +25,6 @@ QString LogonName()
       return value;
   }
   return QString();
-}
-
-// The project with the program's catalogue; its failures as exit codes.
-struct TLoadedProject {
-  explicit TLoadedProject(const TAppPaths &paths)
-    : Catalogue(paths)
-  {
-    TProjectSetup setup;
-    setup.Catalogue = &Catalogue;
-    setup.Parameters = &Parameters;
-    Project = std::make_unique<TProject>(setup);
-  }
-  TConfiguration Catalogue;
-  TParameters Parameters;
-  std::unique_ptr<TProject> Project;
-};
-
-int LoadProject(const QString &command, const QString &fileName, TLoadedProject &loaded)
-{
-  if (!QFileInfo(fileName).isFile())
-    return Fail(ExitUsage, QStringLiteral("%1: %2 does not exist.").arg(command, fileName));
-  if (!TProject::IsProjectFile(fileName) || !loaded.Project->LoadFromFile(fileName))
-    return Fail(ExitUsage, QStringLiteral("%1: %2 is not a project file.").arg(command, fileName));
-  return -1;
 }
 
 } // namespace

@@ -82,6 +82,12 @@ const char *const HelpText =
   "                           the project's wiring report as a PDF file, one page per module\n"
   "  export-sheet PROJECT OUT.xls|OUT.xlsx\n"
   "                           the project's pin assignment as a worksheet; .xlsx has one sheet per module\n"
+  "  plc-template PROJECT DIR [--opcs-dir INSTALLDIR]\n"
+  "                           a project of the PLC programming environment under DIR with a program\n"
+  "                           that declares every assigned pin; the environment is the one installed in\n"
+  "                           INSTALLDIR, else the one the settings [OpenPCS] InstallDir and ToolsDir name\n"
+  "  pcevars FILE             the variables of a PLC variable list (pcevars.txt) as the program reads\n"
+  "                           them, as JSON\n"
   "\n"
   "Addresses and values are decimal, or hexadecimal with 0x or $.\n"
   "Exit codes: 0 done, 1 the controller did not answer or answered wrongly, 2 usage error,\n"
@@ -194,5 +200,9 @@ int main(int argc, char **argv)
     return CmdReportPdf(a);
   if (a.Command == QLatin1String("export-sheet"))
     return CmdExportSheet(a);
+  if (a.Command == QLatin1String("plc-template"))
+    return CmdPlcTemplate(a);
+  if (a.Command == QLatin1String("pcevars"))
+    return CmdPceVars(a);
   return Fail(ExitUsage, QStringLiteral("Unknown command %1; see --help.").arg(a.Command));
 }

@@ -25,7 +25,9 @@ TPceVar::TPceVar(TConnectionContext &context, int index, const QString &line)
   : TConnection(context, index)
   , FHeader(std::make_unique<TOwnConnectionHeader>(ctPceWatch, index))
 {
-  const QStringList fields = line.split(QLatin1Char('\t'));
+  QStringList fields = line.split(QLatin1Char('\t'));
+  for (QString &field : fields)
+    field = field.trimmed();
   if (fields.size() <= 9)
     return;
   FName = fields.at(0);

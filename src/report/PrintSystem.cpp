@@ -33,6 +33,64 @@ bool IsLineBreak(QChar ch)
   return ch == QLatin1Char('\r') || ch == QLatin1Char('\n');
 }
 
+// The lines of text as they fit width: broken at blanks, a word wider than
+// the whole width broken where it has to be.
+QStringList WrapLines(const TReportCanvas &canvas, const QString &text, double width)
+{
+  QStringList lines;
+  QString current;
+  for (const QString &word : text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    const QString joined = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
+    if (canvas.TextWidth(joined) <= width) {
+      current = joined;
+      continue;
+    }
+    if (!current.isEmpty())
+      lines << current;
+    current = word;
+    while (canvas.TextWidth(current) > width) {
+      QString part = canvas.Cut(current, width);
+      if (part.isEmpty())
+        part = current.left(1);
+      lines << part;
+      current.remove(0, part.size());
+    }
+  }
+  if (!current.isEmpty())
+    lines << current;
+  return lines;
+}
+
+// The address lines in the box below the logo: at the largest size from 10
+// points down at which each fits its one line; where even a small size does
+// not do, broken into more lines at the largest size at which they all fit
+// the box. Nothing of the address is lost on the way.
+void DrawAddress(TReportCanvas &canvas, double x, double y, double width, double height, const QStringList &address)
+{
+  for (double size = 10; size >= 7; size -= 0.5) {
+    canvas.SetFont(size);
+    bool fits = address.size() * canvas.LineHeight() <= height;
+    for (const QString &line : address)
+      fits = fits && canvas.TextWidth(line) <= width;
+    if (fits) {
+      for (int i = 0; i < address.size(); ++i)
+        canvas.TextAt(x, y + i * canvas.LineHeight(), address[i]);
+      return;
+    }
+  }
+  QStringList lines;
+  for (double size = 7; size >= 4; size -= 0.5) {
+    canvas.SetFont(size);
+    lines.clear();
+    for (const QString &line : address)
+      lines << (line.trimmed().isEmpty() ? QStringList{QString()} : WrapLines(canvas, line, width));
+    if (lines.size() * canvas.LineHeight() <= height)
+      break;
+  }
+  for (int i = 0; i < lines.size() && (i + 1) * canvas.LineHeight() <= height + 0.01; ++i)
+    canvas.TextAt(x, y + i * canvas.LineHeight(), lines[i]);
+}
+
 } // namespace
 
 // --- block placements ------------------------------------------------------------------------
@@ -296,9 +354,7 @@ void TPrintSystem::DrawFrame(TReportCanvas &canvas, const TReportPage &page, con
 
   DrawReportLogo(canvas.Painter(), canvas.R(c + 1, s - 29, r - 1, s - 10));
 
-  canvas.SetFont(10);
-  canvas.TextAt(c + 1, s - 9, canvas.Cut(FSetup.Address1, r - c - 2));
-  canvas.TextAt(c + 1, s - 9 + canvas.LineHeight(), canvas.Cut(FSetup.Address2, r - c - 2));
+  DrawAddress(canvas, c + 1, s - 9, r - c - 2, 8.8, {FSetup.Address1, FSetup.Address2});
 }
 
 namespace {

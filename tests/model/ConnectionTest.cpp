@@ -327,6 +327,13 @@ TEST(PceVar, ReadsItsLineOfTheVariableList)
   const TPceVar fourteen(context, 0, "T\tP\t22\t1\t1\t2\t3\t4\t5\tA\tone\ttwo\tthree\tfour");
   EXPECT_TRUE(fourteen.ExtraTexts().isEmpty());
 
+  const TPceVar padded(context, 0, " Level \t Main \t 22 \t2\t1\t2\t3\t4\t5\t %MW3.2 \t a \tb\t c ");
+  EXPECT_EQ(padded.Name(), QStringLiteral("Level"));
+  EXPECT_EQ(padded.Prog(), QStringLiteral("Main"));
+  EXPECT_EQ(padded.TypeCode(), 22);
+  EXPECT_EQ(padded.Address(), QStringLiteral("%MW3.2"));
+  EXPECT_EQ(padded.ExtraTexts(), (QStringList{"a", "b", "c"}));
+
   const TPceVar short9(context, 0, "N\tP\t4\t4\t1\t2\t3\t4\t5");
   EXPECT_TRUE(short9.Name().isEmpty());
   EXPECT_EQ(short9.TypeCode(), 0);

@@ -79,4 +79,28 @@ TEST(ReportPdf, UnknownModulesAreNamedAndTheFileIsReplacedWhole)
   EXPECT_TRUE(last.contains(QStringLiteral("unknown Device"))) << last.toStdString();
 }
 
+TEST(ReportPdf, LongAddressLinesAreKeptWhole)
+{
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    GTEST_SKIP() << "poppler-utils (pdftotext) are not installed";
+  TReportFixture f;
+  TReportSetup setup = f.Setup();
+  const QString both[] = {
+    QStringLiteral("QUOR Vendral Hydraulik und Steuerungstechnik GmbH & Co. KG, Werkstrasse 4, D-12345 Musterstadt"),
+    QStringLiteral("Telefon +49 123 4567-0, Telefax +49 123 4567-99, service@quor-vendral.example, www.quor-vendral.example"),
+  };
+  for (const bool longFirst : {true, false}) {
+    setup.Address1 = longFirst ? both[0] : QStringLiteral("QUOR Vendral");
+    setup.Address2 = both[1];
+    for (const auto orientation : {QPageLayout::Portrait, QPageLayout::Landscape}) {
+      const QString file = f.Dir.filePath(QStringLiteral("address.pdf"));
+      ASSERT_TRUE(TPrintSystem(setup).WritePdf(*f.Project, file, orientation));
+      const QString page = PdfText(file, 1);
+      for (const QString &line : {setup.Address1, setup.Address2})
+        for (const QString &word : line.split(QLatin1Char(' ')))
+          EXPECT_TRUE(page.contains(word)) << word.toStdString() << "\n" << page.toStdString();
+    }
+  }
+}
+
 } // namespace

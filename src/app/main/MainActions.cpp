@@ -63,7 +63,7 @@ const TActionRow Rows[] = {
   {A::TerminalParamImport, "AcTerminalParamImport", QT_TR_NOOP("&Import Parameter"), None, nullptr, NoIcon, TRule::Offline, false, false},
   {A::TerminalParamExport, "AcTerminalParamExport", QT_TR_NOOP("&Export Parameter"), None, nullptr, NoIcon, TRule::Offline, false, false},
   {A::TerminalOpenControl, "AcTerminalOpenControl", QT_TR_NOOP("&Terminal (old)"), Ctrl(Qt::Key_T), nullptr, NoIcon, TRule::Always, false, false},
-  {A::ProgramTemplate, "AcProgramTemplate", QT_TR_NOOP("Create Template"), None, nullptr, NoIcon, TRule::Project, true, false},
+  {A::ProgramTemplate, "AcProgramTemplate", QT_TR_NOOP("Create Template"), None, QT_TR_NOOP("Compose a program template"), NoIcon, TRule::Project, false, false},
   {A::ToolsPinEditor, "AcToolsPinEditor", QT_TR_NOOP("Pin &Configuration"), None, nullptr, NoIcon, TRule::Developer, true, true},
   {A::ToolsFirmware, "AcToolsFirmware", QT_TR_NOOP("&Firmware Upload"), None, nullptr, NoIcon, TRule::Always, false, false},
   {A::ToolsOptions, "AcToolsOptions", QT_TR_NOOP("&Options..."), None, nullptr, NoIcon, TRule::Always, true, false},

@@ -14,6 +14,7 @@
 #include "app/main/StatusBar.h"
 #include "app/main/StatusPresenter.h"
 #include "app/main/TransferCommands.h"
+#include "app/main/PlcCommands.h"
 #include "app/main/ReportCommands.h"
 #include "app/main/UserName.h"
 #include "app/main/ViewPlacement.h"
@@ -121,6 +122,7 @@ TMainForm::TMainForm(TMainContext &context, QWidget *parent)
                                                  static_cast<IProjectView &>(*this));
   FTransfers = std::make_unique<TTransferCommands>(FContext, FContext.Prompts(), FContext.FileDialogs());
   FReports = new TReportCommands(FContext, this);
+  FPlc = new TPlcCommands(FContext, this);
   RegisterViews();
 
   setFont(StdFont(FContext.Params().StdFont(), font()));
@@ -202,6 +204,7 @@ void TMainForm::ConnectActions()
     {TMainAction::Preview, [this] { FReports->Preview(); }},
     {TMainAction::PrintPDF, [this] { FReports->PrintPDF(); }},
     {TMainAction::ExportExcel, [this] { FReports->ExportExcel(); }},
+    {TMainAction::ProgramTemplate, [this] { FPlc->CreateTemplate(); }},
     {TMainAction::HelpContext, [] { QWhatsThis::enterWhatsThisMode(); }},
     {TMainAction::HelpAbout, [this] { ShowAbout(); }},
     {TMainAction::ToolsFirmware, [this] { FirmwareWizard(); }},

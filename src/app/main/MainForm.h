@@ -28,6 +28,7 @@ class TMainContext;
 class TNewProjectWizard;
 class TProject;
 class TRecentFiles;
+class TPlcCommands;
 class TReportCommands;
 class TStatusPresenter;
 class TTransferCommands;
@@ -54,6 +55,7 @@ public:
   TProjectCommands &Projects() { return *FProjects; }
   TTransferCommands &Transfers() { return *FTransfers; }
   TReportCommands &Reports() { return *FReports; }
+  TPlcCommands &Plc() { return *FPlc; }
   TWindowManager &Windows() { return *FWindows; }
   TRecentFiles &Recent() { return *FRecent; }
   TStatusPresenter &StatusPresenter() { return *FStatus; }
@@ -146,6 +148,7 @@ private:
   std::unique_ptr<TTransferCommands> FTransfers;
   // Owned by the window (a child object), like the preview it opens.
   TReportCommands *FReports = nullptr;
+  TPlcCommands *FPlc = nullptr;
   std::unique_ptr<TStatusPresenter> FStatus;
   QPointer<TNewProjectWizard> FWizard;
   QPointer<TFirmwareWizard> FFirmwareWizard;
