@@ -61,34 +61,54 @@ QStringList WrapLines(const TReportCanvas &canvas, const QString &text, double w
   return lines;
 }
 
-// The address lines in the box below the logo: at the largest size from 10
-// points down at which each fits its one line; where even a small size does
-// not do, broken into more lines at the largest size at which they all fit
-// the box. Nothing of the address is lost on the way.
-void DrawAddress(TReportCanvas &canvas, double x, double y, double width, double height, const QStringList &address)
+// How the address lines are set below the logo: one line each at the
+// largest size from 10 points down at which each fits; where even 7 points
+// do not do, broken at blanks into more lines, at the largest size at which
+// they fit a box that takes some room from the logo. Nothing of the
+// address is cut off on the way.
+struct TAddressLayout {
+  double PointSize = 10;
+  QStringList Lines;
+  double Height = 0; // the room the lines take, in mm
+};
+
+constexpr double AddressRoom = 8.8;     // below the logo, as the block is drawn
+constexpr double AddressRoomMost = 14;  // the logo keeps at least 14 mm
+
+TAddressLayout LayoutAddress(TReportCanvas &canvas, double width, const QStringList &address)
 {
+  TAddressLayout layout;
   for (double size = 10; size >= 7; size -= 0.5) {
     canvas.SetFont(size);
-    bool fits = address.size() * canvas.LineHeight() <= height;
+    bool fits = address.size() * canvas.LineHeight() <= AddressRoom;
     for (const QString &line : address)
       fits = fits && canvas.TextWidth(line) <= width;
     if (fits) {
-      for (int i = 0; i < address.size(); ++i)
-        canvas.TextAt(x, y + i * canvas.LineHeight(), address[i]);
-      return;
+      layout.PointSize = size;
+      layout.Lines = address;
+      layout.Height = AddressRoom;
+      return layout;
     }
   }
-  QStringList lines;
-  for (double size = 7; size >= 4; size -= 0.5) {
+  for (double size = 8; size >= 5; size -= 0.5) {
     canvas.SetFont(size);
-    lines.clear();
+    layout.PointSize = size;
+    layout.Lines.clear();
     for (const QString &line : address)
-      lines << (line.trimmed().isEmpty() ? QStringList{QString()} : WrapLines(canvas, line, width));
-    if (lines.size() * canvas.LineHeight() <= height)
+      layout.Lines << (line.trimmed().isEmpty() ? QStringList{QString()} : WrapLines(canvas, line, width));
+    layout.Height = qMax(AddressRoom, layout.Lines.size() * canvas.LineHeight());
+    if (layout.Height <= AddressRoomMost)
       break;
   }
-  for (int i = 0; i < lines.size() && (i + 1) * canvas.LineHeight() <= height + 0.01; ++i)
-    canvas.TextAt(x, y + i * canvas.LineHeight(), lines[i]);
+  layout.Height = qMin(layout.Height, AddressRoomMost);
+  return layout;
+}
+
+void DrawAddress(TReportCanvas &canvas, double x, double y, const TAddressLayout &layout)
+{
+  canvas.SetFont(layout.PointSize);
+  for (int i = 0; i < layout.Lines.size() && (i + 1) * canvas.LineHeight() <= layout.Height + 0.01; ++i)
+    canvas.TextAt(x, y + i * canvas.LineHeight(), layout.Lines[i]);
 }
 
 } // namespace
@@ -352,9 +372,10 @@ void TPrintSystem::DrawFrame(TReportCanvas &canvas, const TReportPage &page, con
   const QString user = Tr("User: ") + FSetup.UserName;
   canvas.TextAt(dateSeparator + 1, s - 3, canvas.Cut(user, deviceSeparator - dateSeparator - 2));
 
-  DrawReportLogo(canvas.Painter(), canvas.R(c + 1, s - 29, r - 1, s - 10));
+  const TAddressLayout address = LayoutAddress(canvas, r - c - 2, {FSetup.Address1, FSetup.Address2});
+  DrawReportLogo(canvas.Painter(), canvas.R(c + 1, s - 29, r - 1, s - 1.2 - address.Height));
 
-  DrawAddress(canvas, c + 1, s - 9, r - c - 2, 8.8, {FSetup.Address1, FSetup.Address2});
+  DrawAddress(canvas, c + 1, s - 0.2 - address.Height, address);
 }
 
 namespace {
