@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QSaveFile>
 
+#include <iterator>
+
 #ifdef Q_OS_WIN
 #include <qt_windows.h>
 #endif

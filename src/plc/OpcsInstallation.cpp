@@ -21,6 +21,9 @@ namespace {
 const QString ToolsKey =
   QStringLiteral(R"(HKEY_LOCAL_MACHINE\SOFTWARE\Classes\CLSID\{40BE7F2C-F3BC-4128-ADC6-3ADF1C60E7CE}\InprocServer32)");
 const QString SharedDllsKey = QStringLiteral(R"(HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Windows\CurrentVersion\SharedDlls)");
+// The environment is a 32-bit program: on a 64-bit system its entries are
+// in the registry's 32-bit view, which a 64-bit build does not see natively.
+const QSettings::Format RegistryViews[] = {QSettings::NativeFormat, QSettings::Registry32Format};
 #endif
 
 bool IsSeparator(QChar c) { return c == QLatin1Char('\\') || c == QLatin1Char('/'); }
@@ -143,10 +146,14 @@ QString ToolsDirectory(const TAppParams *settings, QString *error)
   QString folder;
 #ifdef Q_OS_WIN
   Q_UNUSED(settings);
-  const QSettings registry(ToolsKey, QSettings::NativeFormat);
-  const QString server = registry.value(QStringLiteral("Default")).toString().trimmed();
-  if (!server.isEmpty())
-    folder = DirectoryPart(server);
+  for (const QSettings::Format format : RegistryViews) {
+    const QSettings registry(ToolsKey, format);
+    const QString server = registry.value(QStringLiteral("Default")).toString().trimmed();
+    if (!server.isEmpty()) {
+      folder = DirectoryPart(server);
+      break;
+    }
+  }
 #else
   if (settings)
     folder = WithSeparator(settings->OpenPcsToolsDir().trimmed());
@@ -161,8 +168,12 @@ QString InstallationDirectory(const TAppParams *settings, QString *error)
   QString folder;
 #ifdef Q_OS_WIN
   Q_UNUSED(settings);
-  const QSettings registry(SharedDllsKey, QSettings::NativeFormat);
-  folder = QDir::toNativeSeparators(InstallDirFromSharedDlls(registry.childKeys()));
+  for (const QSettings::Format format : RegistryViews) {
+    const QSettings registry(SharedDllsKey, format);
+    folder = QDir::toNativeSeparators(InstallDirFromSharedDlls(registry.childKeys()));
+    if (!folder.isEmpty())
+      break;
+  }
 #else
   if (settings)
     folder = WithSeparator(settings->OpenPcsInstallDir().trimmed());
