@@ -26,6 +26,13 @@
 
 namespace {
 
+bool IsModelName(QString deviceName)
+{
+  TZEMOInfo info;
+  info.SetSeries(deviceName.replace(QLatin1Char('_'), QLatin1Char('/')));
+  return info.SeriesCode() != bdUnknown;
+}
+
 struct TPageText {
   const char *Title;
   const char *Subtitle;
@@ -423,7 +430,10 @@ QStringList TNewProjectWizard::ExtensionNames(TConfiguration &configuration, con
     const TConfigDevice *device = devices.Items(i);
     if (device->Series().isEmpty() || !series.startsWith(device->Series()))
       continue;
-    if (device->Name() == device->Series() || device->Name().contains(QLatin1Char('_')))
+    // Models are chosen as the series, never as a board. A model's device
+    // name carries "_" for "/" (ZEMO4_4); a board's name may hold "_" of its
+    // own (PP_CODE1), so the name is asked whether it names a model.
+    if (device->Name() == device->Series() || IsModelName(device->Name()))
       continue;
     names << device->Name();
   }
