@@ -2,7 +2,10 @@
 // simulated controller on the in-memory line.
 #include "MainWindowSupport.h"
 
+#include "app/GTfraLanguage.h"
 #include "app/main/DemoLine.h"
+#include "app/main/LanguageBar.h"
+#include "platform/CrashHandler.h"
 #include "app/main/NewProjectWizard.h"
 #include "catalogue/Configuration.h"
 #include "project/ConnectionHeader.h"
@@ -31,6 +34,8 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -461,5 +466,44 @@ TEST_F(ViewsTest, AZemo44WithTwoBoardsOpensInThePinViewWithAllModules)
     view->Tree()->setCurrentItem(pin);
     ASSERT_NE(view->CurrentFrame(), nullptr);
     EXPECT_EQ(view->RightBox()->title(), header->Header());
+  }
+}
+
+TEST_F(ViewsTest, TheLanguageBarSwitchesEveryWindowAtOnceAndIsRemembered)
+{
+  DemoProject = true;
+  Build();
+  ASSERT_TRUE(WaitFor([this] { return !Form->Windows().Windows(TChildWindow::Channels).isEmpty(); }, 10000));
+  QWidget *channels = Form->Windows().Windows(TChildWindow::Channels).first()->widget();
+  TLanguageBar *bar = Form->LanguageBar();
+  ASSERT_NE(bar, nullptr);
+  QComboBox *box = bar->Selector()->cmbLanguage();
+  EXPECT_TRUE(box->isEnabled());
+  EXPECT_FALSE(box->itemIcon(box->findData(QStringLiteral("de"))).isNull()) << "the flag beside the name";
+  QMenu *fileMenu = Form->menuBar()->actions().value(0)->menu();
+  ASSERT_NE(fileMenu, nullptr);
+
+  struct TStep {
+    const char *Code;
+    const char *FileMenu;
+    const char *ChannelsTitle;
+    const char *ErrorText;
+  };
+  const TStep steps[] = {
+    {"de", "&Datei", "Ansicht: Kanäle nach Typ", "In der Anwendung ist ein Fehler aufgetreten."},
+    {"en", "&File", "View: Channels per Type", "An error occurred in the application."},
+  };
+  for (const TStep &step : steps) {
+    SCOPED_TRACE(step.Code);
+    const int index = box->findData(QLatin1String(step.Code));
+    ASSERT_GE(index, 0);
+    emit box->activated(index);
+    EXPECT_EQ(App->Params().Language(QString()), QLatin1String(step.Code));
+    EXPECT_EQ(fileMenu->title(), QString::fromUtf8(step.FileMenu));
+    EXPECT_EQ(channels->windowTitle(), QString::fromUtf8(step.ChannelsTitle));
+    EXPECT_TRUE(TCrashHandler::ComposeReport(QStringLiteral("E"), QStringLiteral("m"))
+                  .contains(QString::fromUtf8(step.ErrorText)));
+    // The list is named in the language chosen, that language selected.
+    EXPECT_EQ(box->currentData().toString(), QLatin1String(step.Code));
   }
 }

@@ -8,6 +8,7 @@
 #include "app/Splash.h"
 #include "app/main/DeviceCheck.h"
 #include "app/main/EmergencyBadge.h"
+#include "app/main/LanguageBar.h"
 #include "app/main/MainMenus.h"
 #include "app/main/MainContext.h"
 #include "app/main/RecentFiles.h"
@@ -42,6 +43,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTextEdit>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QWhatsThis>
 
@@ -111,6 +113,8 @@ TMainForm::TMainForm(TMainContext &context, QWidget *parent)
   FRecentMenu = menus.Recent;
   FWindowMenu = menus.Window;
   FWindows = new TWindowManager(*FMdi, *menus.Window, this);
+  FLanguageBar = new TLanguageBar(FContext.App(), this);
+  insertToolBar(findChild<QToolBar *>(QStringLiteral("StandardBar")), FLanguageBar);
   ConnectActions();
   UpdateActions();
   UpdateCaption();
@@ -558,6 +562,8 @@ void TMainForm::LanguageChange()
 {
   TGTMainWindow::LanguageChange();
   FWindows->LanguageChange();
+  // A report written from now on speaks the new language.
+  FContext.App().ApplyCrashTexts();
   UpdateCaption();
   ShowLinkState();
 }

@@ -24,6 +24,7 @@ class TCommunication;
 class TDeviceCheck;
 class TEmergencyBadge;
 class TErrors;
+class TLanguageBar;
 class TMainContext;
 class TNewProjectWizard;
 class TProject;
@@ -55,6 +56,7 @@ public:
   TTransferCommands &Transfers() { return *FTransfers; }
   TReportCommands &Reports() { return *FReports; }
   TWindowManager &Windows() { return *FWindows; }
+  TLanguageBar *LanguageBar() const { return FLanguageBar; }
   TRecentFiles &Recent() { return *FRecent; }
   TStatusPresenter &StatusPresenter() { return *FStatus; }
 
@@ -141,6 +143,7 @@ private:
   QMenu *FRecentMenu = nullptr;
   QMenu *FWindowMenu = nullptr;
   TWindowManager *FWindows = nullptr;
+  TLanguageBar *FLanguageBar = nullptr;
   TRecentFiles *FRecent = nullptr;
   std::unique_ptr<TProjectCommands> FProjects;
   std::unique_ptr<TTransferCommands> FTransfers;
