@@ -474,7 +474,9 @@ TEST_F(ViewsTest, TheLanguageBarSwitchesEveryWindowAtOnceAndIsRemembered)
   DemoProject = true;
   Build();
   ASSERT_TRUE(WaitFor([this] { return !Form->Windows().Windows(TChildWindow::Channels).isEmpty(); }, 10000));
-  QWidget *channels = Form->Windows().Windows(TChildWindow::Channels).first()->widget();
+  auto *channels = qobject_cast<TViewTermChannels *>(Form->Windows().Windows(TChildWindow::Channels).first()->widget());
+  ASSERT_NE(channels, nullptr);
+  ASSERT_EQ(channels->CurrentConnection(), Params().PowerSupply());
   TLanguageBar *bar = Form->LanguageBar();
   ASSERT_NE(bar, nullptr);
   QComboBox *box = bar->Selector()->cmbLanguage();
@@ -488,10 +490,14 @@ TEST_F(ViewsTest, TheLanguageBarSwitchesEveryWindowAtOnceAndIsRemembered)
     const char *FileMenu;
     const char *ChannelsTitle;
     const char *ErrorText;
+    const char *PinTitle;
+    const char *PinHint;
   };
   const TStep steps[] = {
-    {"de", "&Datei", "Ansicht: Kanäle nach Typ", "In der Anwendung ist ein Fehler aufgetreten."},
-    {"en", "&File", "View: Channels per Type", "An error occurred in the application."},
+    {"de", "&Datei", "Ansicht: Kanäle nach Typ", "In der Anwendung ist ein Fehler aufgetreten.",
+     "ZEMO4 - X30.2 Spannungsversorgung", "Anschlussdaten:"},
+    {"en", "&File", "View: Channels per Type", "An error occurred in the application.",
+     "ZEMO4 - X30.2 Power Supply", "Connection data:"},
   };
   for (const TStep &step : steps) {
     SCOPED_TRACE(step.Code);
@@ -503,6 +509,15 @@ TEST_F(ViewsTest, TheLanguageBarSwitchesEveryWindowAtOnceAndIsRemembered)
     EXPECT_EQ(channels->windowTitle(), QString::fromUtf8(step.ChannelsTitle));
     EXPECT_TRUE(TCrashHandler::ComposeReport(QStringLiteral("E"), QStringLiteral("m"))
                   .contains(QString::fromUtf8(step.ErrorText)));
+    // The selected pin is shown again in the language: its title, its
+    // default name and its hint.
+    EXPECT_EQ(channels->CurrentConnection(), Params().PowerSupply());
+    EXPECT_EQ(channels->RightBox()->title(), QString::fromUtf8(step.PinTitle));
+    ASSERT_NE(channels->CurrentFrame(), nullptr);
+    EXPECT_TRUE(QString::fromUtf8(step.PinTitle).endsWith(QStringLiteral(" ") + channels->CurrentFrame()->NameEdit()->text()));
+    auto *hint = channels->CurrentFrame()->findChild<QLabel *>(QStringLiteral("InfoLbl"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->text().contains(QString::fromUtf8(step.PinHint))) << qPrintable(hint->text());
     // The list is named in the language chosen, that language selected.
     EXPECT_EQ(box->currentData().toString(), QLatin1String(step.Code));
   }
