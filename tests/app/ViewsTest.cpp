@@ -522,3 +522,37 @@ TEST_F(ViewsTest, TheLanguageBarSwitchesEveryWindowAtOnceAndIsRemembered)
     EXPECT_EQ(box->currentData().toString(), QLatin1String(step.Code));
   }
 }
+
+TEST_F(ViewsTest, EveryModelWithItsBoardsMakesAProjectFromTheSimulatedController)
+{
+  // Every model and every board, each board in its slot.
+  struct TCase {
+    const char *Series;
+    const char *Extensions;
+    QStringList Modules;
+  };
+  const TCase cases[] = {
+    {"ZEMO2", "PWM1 POW2 IPWM1", {"ZEMO2", "PWM1", "POW2", "IPWM1"}},
+    {"ZEMO16", "PP_CODE1 PWM2 POW1", {"ZEMO16", "PP_CODE1", "PWM2", "POW1"}},
+    {"ZEMO4/3", "IPWM2", {"ZEMO4_3", "IPWM2"}},
+    {"ZEMO4", "", {"ZEMO4"}},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(std::string(c.Series) + " " + c.Extensions);
+    Form.reset();
+    Objects.reset();
+    DemoConfig.Series = QLatin1String(c.Series);
+    DemoConfig.Extensions = QLatin1String(c.Extensions);
+    MakeProject();
+    EXPECT_TRUE(Answers.Warnings.isEmpty()) << qPrintable(Answers.Warnings.join(QLatin1Char('\n')));
+    Answers.Warnings.clear();
+    const TProject &project = Objects->Project();
+    QStringList modules;
+    for (qsizetype m = 0; m < project.Modules().Count(); ++m)
+      modules << project.Modules().Items(m)->Name();
+    EXPECT_EQ(modules, c.Modules);
+    EXPECT_EQ(project.ZEMO().Series(), QLatin1String(c.Series));
+    // The emergency stop of every model finds its pin.
+    EXPECT_NE(Params().EmergencyInput()->ConnectionHeader(), nullptr);
+  }
+}
