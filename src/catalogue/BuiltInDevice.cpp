@@ -70,7 +70,9 @@ TConfigDevice *TBuiltInDevice::AddTo(TConfigDevices &devices)
     {13, ctDigitalInput, 1, "%IB3.6", 3, "", 6, "1", 0},
     {14, ctDigitalInput, 2, "%IB3.5", 3, "", 6, "2", 0},
     {15, ctGND, -1, "", 5, "", 1, "", 0},
-    {16, ctEmergencyStop, -1, "", 3, "", 7, "", 0},
+    // The emergency stop is read as digital input 31; its channel lets the
+    // input find this pin.
+    {16, ctEmergencyStop, 31, "", 3, "", 7, "", 0},
     {17, ctSensorSupply, -1, "", 6, "", 8, "", 0},
     {18, ctProgrammable, -1, "", 14, "", 9, "", 0},
     {19, ctFrequencyInput, 0, "%IB3.0", 3, "", 10, "0", 3},

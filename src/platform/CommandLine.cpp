@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -57,4 +58,35 @@ TCommandLineAction ParseCommandLine(const QStringList &args,
 TCommandLineAction ParseCommandLine(const QStringList &args, const QString &workingDir)
 {
   return ParseCommandLine(args, [](const QString &name) { return QFileInfo(name).isFile(); }, workingDir);
+}
+
+bool TakeLanguageSwitch(QStringList &args, QString &code, QString &error)
+{
+  static const QString Switch = QStringLiteral("--lang");
+  code.clear();
+  for (qsizetype i = 0; i < args.size(); ++i) {
+    const QString arg = args.at(i);
+    QString value;
+    if (arg == Switch) {
+      if (i + 1 >= args.size()) {
+        error = QStringLiteral("--lang needs a language code, e.g. --lang de");
+        return false;
+      }
+      value = args.at(i + 1);
+      args.remove(i, 2);
+    } else if (arg.startsWith(Switch + QLatin1Char('='))) {
+      value = arg.mid(Switch.size() + 1);
+      args.remove(i);
+    } else {
+      continue;
+    }
+    static const QRegularExpression Code(QStringLiteral("^[A-Za-z]{2,3}([_-][A-Za-z0-9]{2,8})?(@[A-Za-z0-9]{1,16})?$"));
+    if (!Code.match(value).hasMatch()) {
+      error = QStringLiteral("\"%1\" is no language code (e.g. de, en, pt_BR)").arg(value);
+      return false;
+    }
+    code = value;
+    return true;
+  }
+  return true;
 }

@@ -35,3 +35,10 @@ TCommandLineAction ParseCommandLine(const QStringList &args,
 
 // The same with the file system's answer.
 TCommandLineAction ParseCommandLine(const QStringList &args, const QString &workingDir = QString());
+
+// "--lang CODE" or "--lang=CODE": the language of this run, whatever the
+// settings say. Takes the switch out of args (wherever it stands) and gives
+// its code in `code`. A code is a language code such as "de", "en" or
+// "pt_BR"; anything else (it would name a folder) is refused with a text in
+// `error`. Without the switch, code stays empty and the result is true.
+bool TakeLanguageSwitch(QStringList &args, QString &code, QString &error);

@@ -59,3 +59,33 @@ TEST(CommandLine, Extension)
   for (const auto &c : cases)
     EXPECT_EQ(CommandLineFileExt(QString::fromUtf8(c.Name)), QString::fromUtf8(c.Ext)) << c.Name;
 }
+
+TEST(CommandLine, LanguageSwitch)
+{
+  const struct {
+    QStringList Args;
+    bool Ok;
+    const char *Code;
+    QStringList Left;
+  } cases[] = {
+    {{"--demo", "--lang", "de"}, true, "de", {"--demo"}},
+    {{"--lang=pt_BR", "machine.qxv"}, true, "pt_BR", {"machine.qxv"}},
+    {{"machine.qxv"}, true, "", {"machine.qxv"}},
+    {{"--demo", "--series", "ZEMO2", "--lang", "en"}, true, "en", {"--demo", "--series", "ZEMO2"}},
+    {{"--lang"}, false, "", {"--lang"}},
+    {{"--lang", "../../etc"}, false, "", {}},
+    {{"--lang=de/x"}, false, "", {}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Args.join(QLatin1Char(' ')).toStdString());
+    QStringList args = c.Args;
+    QString code = QStringLiteral("stale");
+    QString error;
+    EXPECT_EQ(TakeLanguageSwitch(args, code, error), c.Ok);
+    EXPECT_EQ(code, QString::fromUtf8(c.Code));
+    EXPECT_EQ(error.isEmpty(), c.Ok);
+    if (c.Ok) {
+      EXPECT_EQ(args, c.Left);
+    }
+  }
+}

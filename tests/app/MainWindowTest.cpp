@@ -472,13 +472,13 @@ TEST_F(MainWindowFixture, ManualPageListsTheSeriesExtensionsAndAppliesTheRules)
   TConfiguration catalogue(file);
   for (const auto &[name, series] : QList<QPair<QString, QString>>{
          {"ZEMO4", "ZEMO4"}, {"IPWM2", "ZEMO4"}, {"PWM1", "ZEMO4"}, {"PWM2", "ZEMO4"}, {"POW1", "ZEMO4"},
-         {"IPWM_X", "ZEMO4"}, {"ZEMO2", "ZEMO2"}, {"EXT2", "ZEMO2"}}) {
+         {"PP_CODE1", "ZEMO4"}, {"ZEMO4_4", "ZEMO4"}, {"ZEMO2", "ZEMO2"}, {"EXT2", "ZEMO2"}}) {
     TConfigDevice *device = catalogue.Devices().AddDevice();
     device->SetName(name);
     device->SetSeries(series);
   }
   EXPECT_EQ(TNewProjectWizard::ExtensionNames(catalogue, QStringLiteral("ZEMO4/4")),
-            (QStringList{"IPWM2", "POW1", "PWM1", "PWM2"}));
+            (QStringList{"IPWM2", "POW1", "PP_CODE1", "PWM1", "PWM2"}));
   TNewProjectWizard wizard(Engine(), catalogue);
   wizard.show();
   wizard.ManualItem()->setChecked(true);

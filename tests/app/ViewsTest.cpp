@@ -2,7 +2,13 @@
 // simulated controller on the in-memory line.
 #include "MainWindowSupport.h"
 
+#include "app/GTfraLanguage.h"
 #include "app/main/DemoLine.h"
+#include "app/main/LanguageBar.h"
+#include "platform/CrashHandler.h"
+#include "app/main/NewProjectWizard.h"
+#include "catalogue/Configuration.h"
+#include "project/ConnectionHeader.h"
 #include "app/main/DesktopAlert.h"
 #include "app/main/StatusPresenter.h"
 #include "app/main/ViewPlacement.h"
@@ -19,12 +25,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -366,5 +377,182 @@ TEST_F(ViewsTest, TheDeveloperAlsoReachesTheSecretParameters)
     page->ShowAll()->setChecked(true);
     EXPECT_EQ(page->RowOf(99)->Subject(), Params().GetSecretParameter(99)) << "all hundred on one page";
     EXPECT_TRUE(page->RowOf(42)->NameEdit()->isHidden()) << "compact: values only";
+  }
+}
+
+TEST_F(ViewsTest, EveryModelIsOfferedEveryBoardOfTheShippedCatalogue)
+{
+  Build(false);
+  const QStringList boards{"IPWM1", "IPWM2", "POW1", "POW2", "PP_CODE1", "PWM1", "PWM2"};
+  for (const char *series : {"ZEMO4", "ZEMO2", "ZEMO16", "ZEMO4/3", "ZEMO4/4"})
+    EXPECT_EQ(TNewProjectWizard::ExtensionNames(Objects->Configuration(), QLatin1String(series)), boards) << series;
+}
+
+TEST_F(ViewsTest, AZemo44WithTwoBoardsOpensInThePinViewWithAllModules)
+{
+  DemoConfig.Series = QStringLiteral("ZEMO4/4");
+  DemoConfig.Extensions = QStringLiteral("IPWM2 POW1");
+  Build();
+  ASSERT_TRUE(WaitConnected());
+  const QStringList modules{"ZEMO4_4", "IPWM2", "POW1"};
+
+  // The manual route: the boards as the combination rules allow them.
+  TNewProjectWizard wizard(Engine(), Objects->Configuration());
+  wizard.show();
+  wizard.ManualItem()->setChecked(true);
+  wizard.GoNext();
+  ASSERT_EQ(wizard.ActivePage(), TNewProjectWizard::PageManuel);
+  wizard.SeriesCombo()->setCurrentText(QStringLiteral("ZEMO4/4"));
+  QListWidget *list = wizard.ExtensionsList();
+  auto item = [list](const char *name) { return list->findItems(QLatin1String(name), Qt::MatchExactly).value(0); };
+  ASSERT_EQ(list->count(), 7);
+  ASSERT_TRUE(item("IPWM2")->flags().testFlag(Qt::ItemIsEnabled));
+  item("IPWM2")->setCheckState(Qt::Checked);
+  EXPECT_FALSE(item("PWM1")->flags().testFlag(Qt::ItemIsEnabled));
+  ASSERT_TRUE(item("POW1")->flags().testFlag(Qt::ItemIsEnabled));
+  item("POW1")->setCheckState(Qt::Checked);
+  EXPECT_FALSE(item("IPWM1")->flags().testFlag(Qt::ItemIsEnabled));
+  wizard.GoNext();
+  wizard.hide();
+  EXPECT_EQ(wizard.ZEMOInfo().Series(), QStringLiteral("ZEMO4/4"));
+  EXPECT_EQ(wizard.ZEMOInfo().Extensions(), QStringLiteral("IPWM2 POW1"));
+  // The simulated controller is the same: its detection gives the same project.
+  EXPECT_EQ(Engine().ZEMOInfo()->Series(), wizard.ZEMOInfo().Series());
+  EXPECT_EQ(Engine().ZEMOInfo()->Extensions(), wizard.ZEMOInfo().Extensions());
+
+  Form->Projects().CreateProject(QStringLiteral("Press"), QString(), wizard.ZEMOInfo());
+  ASSERT_TRUE(WaitIdle());
+  EXPECT_TRUE(Answers.Warnings.isEmpty()) << qPrintable(Answers.Warnings.join(QLatin1Char('\n')));
+  const TProject &project = Objects->Project();
+  QStringList names;
+  int headers = 0;
+  for (qsizetype m = 0; m < project.Modules().Count(); ++m) {
+    names << project.Modules().Items(m)->Name();
+    headers += int(project.Modules().Items(m)->Count());
+  }
+  EXPECT_EQ(names, modules);
+
+  auto *view = Open<TViewPins>(TChildWindow::PinView);
+  ASSERT_NE(view, nullptr);
+  QStringList shownModules;
+  int shownPins = 0;
+  for (QTreeWidgetItemIterator it(view->Tree()); *it != nullptr; ++it) {
+    if (TViewPins::KindOf(*it) == TViewPins::nkModule)
+      shownModules << (*it)->data(0, Qt::UserRole + 2).toString();
+    if (TViewPins::HeaderOf(*it) != nullptr)
+      ++shownPins;
+  }
+  EXPECT_EQ(shownModules, modules);
+  EXPECT_EQ(shownPins, headers);
+
+  // Channels of the boards and the emergency stop find their pins.
+  TParameters &p = Params();
+  struct TCase {
+    TConnection *Connection;
+    const char *Module;
+  };
+  const TCase cases[] = {
+    {p.GetPropValve(0), "ZEMO4_4"}, {p.GetFrequencyInput(3), "ZEMO4_4"}, {p.GetAnalogInput(43), "ZEMO4_4"},
+    {p.EmergencyInput(), "ZEMO4_4"}, {p.GetPropValve(11), "IPWM2"},     {p.GetAnalogInput(3), "IPWM2"},
+    {p.GetDigitalInput(23), "POW1"},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Module);
+    auto *header = dynamic_cast<TConnectionHeader *>(c.Connection->ConnectionHeader());
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->PinInfo().Device(), QLatin1String(c.Module));
+    QTreeWidgetItem *pin = view->ItemOf(header);
+    ASSERT_NE(pin, nullptr);
+    view->Tree()->setCurrentItem(pin);
+    ASSERT_NE(view->CurrentFrame(), nullptr);
+    EXPECT_EQ(view->RightBox()->title(), header->Header());
+  }
+}
+
+TEST_F(ViewsTest, TheLanguageBarSwitchesEveryWindowAtOnceAndIsRemembered)
+{
+  DemoProject = true;
+  Build();
+  ASSERT_TRUE(WaitFor([this] { return !Form->Windows().Windows(TChildWindow::Channels).isEmpty(); }, 10000));
+  auto *channels = qobject_cast<TViewTermChannels *>(Form->Windows().Windows(TChildWindow::Channels).first()->widget());
+  ASSERT_NE(channels, nullptr);
+  ASSERT_EQ(channels->CurrentConnection(), Params().PowerSupply());
+  TLanguageBar *bar = Form->LanguageBar();
+  ASSERT_NE(bar, nullptr);
+  QComboBox *box = bar->Selector()->cmbLanguage();
+  EXPECT_TRUE(box->isEnabled());
+  EXPECT_FALSE(box->itemIcon(box->findData(QStringLiteral("de"))).isNull()) << "the flag beside the name";
+  QMenu *fileMenu = Form->menuBar()->actions().value(0)->menu();
+  ASSERT_NE(fileMenu, nullptr);
+
+  struct TStep {
+    const char *Code;
+    const char *FileMenu;
+    const char *ChannelsTitle;
+    const char *ErrorText;
+    const char *PinTitle;
+    const char *PinHint;
+  };
+  const TStep steps[] = {
+    {"de", "&Datei", "Ansicht: Kanäle nach Typ", "In der Anwendung ist ein Fehler aufgetreten.",
+     "ZEMO4 - X30.2 Spannungsversorgung", "Anschlussdaten:"},
+    {"en", "&File", "View: Channels per Type", "An error occurred in the application.",
+     "ZEMO4 - X30.2 Power Supply", "Connection data:"},
+  };
+  for (const TStep &step : steps) {
+    SCOPED_TRACE(step.Code);
+    const int index = box->findData(QLatin1String(step.Code));
+    ASSERT_GE(index, 0);
+    emit box->activated(index);
+    EXPECT_EQ(App->Params().Language(QString()), QLatin1String(step.Code));
+    EXPECT_EQ(fileMenu->title(), QString::fromUtf8(step.FileMenu));
+    EXPECT_EQ(channels->windowTitle(), QString::fromUtf8(step.ChannelsTitle));
+    EXPECT_TRUE(TCrashHandler::ComposeReport(QStringLiteral("E"), QStringLiteral("m"))
+                  .contains(QString::fromUtf8(step.ErrorText)));
+    // The selected pin is shown again in the language: its title, its
+    // default name and its hint.
+    EXPECT_EQ(channels->CurrentConnection(), Params().PowerSupply());
+    EXPECT_EQ(channels->RightBox()->title(), QString::fromUtf8(step.PinTitle));
+    ASSERT_NE(channels->CurrentFrame(), nullptr);
+    EXPECT_TRUE(QString::fromUtf8(step.PinTitle).endsWith(QStringLiteral(" ") + channels->CurrentFrame()->NameEdit()->text()));
+    auto *hint = channels->CurrentFrame()->findChild<QLabel *>(QStringLiteral("InfoLbl"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->text().contains(QString::fromUtf8(step.PinHint))) << qPrintable(hint->text());
+    // The list is named in the language chosen, that language selected.
+    EXPECT_EQ(box->currentData().toString(), QLatin1String(step.Code));
+  }
+}
+
+TEST_F(ViewsTest, EveryModelWithItsBoardsMakesAProjectFromTheSimulatedController)
+{
+  // Every model and every board, each board in its slot.
+  struct TCase {
+    const char *Series;
+    const char *Extensions;
+    QStringList Modules;
+  };
+  const TCase cases[] = {
+    {"ZEMO2", "PWM1 POW2 IPWM1", {"ZEMO2", "PWM1", "POW2", "IPWM1"}},
+    {"ZEMO16", "PP_CODE1 PWM2 POW1", {"ZEMO16", "PP_CODE1", "PWM2", "POW1"}},
+    {"ZEMO4/3", "IPWM2", {"ZEMO4_3", "IPWM2"}},
+    {"ZEMO4", "", {"ZEMO4"}},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(std::string(c.Series) + " " + c.Extensions);
+    Form.reset();
+    Objects.reset();
+    DemoConfig.Series = QLatin1String(c.Series);
+    DemoConfig.Extensions = QLatin1String(c.Extensions);
+    MakeProject();
+    EXPECT_TRUE(Answers.Warnings.isEmpty()) << qPrintable(Answers.Warnings.join(QLatin1Char('\n')));
+    Answers.Warnings.clear();
+    const TProject &project = Objects->Project();
+    QStringList modules;
+    for (qsizetype m = 0; m < project.Modules().Count(); ++m)
+      modules << project.Modules().Items(m)->Name();
+    EXPECT_EQ(modules, c.Modules);
+    EXPECT_EQ(project.ZEMO().Series(), QLatin1String(c.Series));
+    // The emergency stop of every model finds its pin.
+    EXPECT_NE(Params().EmergencyInput()->ConnectionHeader(), nullptr);
   }
 }

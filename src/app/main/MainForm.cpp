@@ -8,6 +8,7 @@
 #include "app/Splash.h"
 #include "app/main/DeviceCheck.h"
 #include "app/main/EmergencyBadge.h"
+#include "app/main/LanguageBar.h"
 #include "app/main/MainMenus.h"
 #include "app/main/MainContext.h"
 #include "app/main/RecentFiles.h"
@@ -43,6 +44,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTextEdit>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QWhatsThis>
 
@@ -112,6 +114,8 @@ TMainForm::TMainForm(TMainContext &context, QWidget *parent)
   FRecentMenu = menus.Recent;
   FWindowMenu = menus.Window;
   FWindows = new TWindowManager(*FMdi, *menus.Window, this);
+  FLanguageBar = new TLanguageBar(FContext.App(), this);
+  insertToolBar(findChild<QToolBar *>(QStringLiteral("StandardBar")), FLanguageBar);
   ConnectActions();
   UpdateActions();
   UpdateCaption();
@@ -561,6 +565,8 @@ void TMainForm::LanguageChange()
 {
   TGTMainWindow::LanguageChange();
   FWindows->LanguageChange();
+  // A report written from now on speaks the new language.
+  FContext.App().ApplyCrashTexts();
   UpdateCaption();
   ShowLinkState();
 }

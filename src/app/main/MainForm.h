@@ -24,6 +24,7 @@ class TCommunication;
 class TDeviceCheck;
 class TEmergencyBadge;
 class TErrors;
+class TLanguageBar;
 class TMainContext;
 class TNewProjectWizard;
 class TProject;
@@ -57,6 +58,7 @@ public:
   TReportCommands &Reports() { return *FReports; }
   TPlcCommands &Plc() { return *FPlc; }
   TWindowManager &Windows() { return *FWindows; }
+  TLanguageBar *LanguageBar() const { return FLanguageBar; }
   TRecentFiles &Recent() { return *FRecent; }
   TStatusPresenter &StatusPresenter() { return *FStatus; }
 
@@ -143,6 +145,7 @@ private:
   QMenu *FRecentMenu = nullptr;
   QMenu *FWindowMenu = nullptr;
   TWindowManager *FWindows = nullptr;
+  TLanguageBar *FLanguageBar = nullptr;
   TRecentFiles *FRecent = nullptr;
   std::unique_ptr<TProjectCommands> FProjects;
   std::unique_ptr<TTransferCommands> FTransfers;

@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,7 +25,21 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
+
+// The route map's width: at least this, else its longest title and the
+// list's paddings.
+constexpr int MinRouteWidth = 140;
+constexpr int RouteMargin = 28;
+
+bool IsModelName(QString deviceName)
+{
+  TZEMOInfo info;
+  info.SetSeries(deviceName.replace(QLatin1Char('_'), QLatin1Char('/')));
+  return info.SeriesCode() != bdUnknown;
+}
 
 struct TPageText {
   const char *Title;
@@ -85,7 +100,8 @@ void TNewProjectWizard::BuildPages()
 {
   FRoute = new QListWidget(this);
   FRoute->setObjectName(QStringLiteral("RouteMap"));
-  FRoute->setFixedWidth(140);
+  FRoute->setFixedWidth(MinRouteWidth);
+  FRoute->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   FRoute->setFocusPolicy(Qt::NoFocus);
   FRoute->setSelectionMode(QAbstractItemView::NoSelection);
   FRoute->setStyleSheet(QStringLiteral("QListWidget { background: #2f4f7f; color: white; border: none; padding-top: 12px; }"
@@ -423,7 +439,10 @@ QStringList TNewProjectWizard::ExtensionNames(TConfiguration &configuration, con
     const TConfigDevice *device = devices.Items(i);
     if (device->Series().isEmpty() || !series.startsWith(device->Series()))
       continue;
-    if (device->Name() == device->Series() || device->Name().contains(QLatin1Char('_')))
+    // Models are chosen as the series, never as a board. A model's device
+    // name carries "_" for "/" (ZEMO4_4); a board's name may hold "_" of its
+    // own (PP_CODE1), so the name is asked whether it names a model.
+    if (device->Name() == device->Series() || IsModelName(device->Name()))
       continue;
     names << device->Name();
   }
@@ -521,6 +540,14 @@ void TNewProjectWizard::UpdateRoute()
     item->setForeground(FEnabled[i] ? QColor(Qt::white) : QColor(0x8c, 0xa0, 0xc0));
     item->setText((i == FPage ? QStringLiteral("\u25B6 ") : QStringLiteral("   ")) + PageText(PageTexts[i].Title));
   }
+  // The map is as wide as its longest title in bold, whatever the language.
+  QFont bold = FRoute->font();
+  bold.setBold(true);
+  const QFontMetrics metrics(bold);
+  int widest = 0;
+  for (int i = 0; i < PageCount; ++i)
+    widest = std::max(widest, metrics.horizontalAdvance(QStringLiteral("\u25B6 ") + PageText(PageTexts[i].Title)));
+  FRoute->setFixedWidth(std::max(MinRouteWidth, widest + RouteMargin));
   FTitle->setText(PageText(PageTexts[FPage].Title));
   FSubtitle->setText(PageText(PageTexts[FPage].Subtitle));
 }

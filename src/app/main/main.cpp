@@ -1,13 +1,16 @@
 // ZemoVT: the desktop tool. "ZemoVT --demo [zemosim options]" attaches the
-// simulated controller instead of a serial port.
+// simulated controller instead of a serial port; "--lang CODE" shows this run
+// in that language, whatever the settings say.
 #include "app/AppContext.h"
 #include "app/Splash.h"
+#include "app/Translation.h"
 #include "app/ZemoApplication.h"
 #include "app/main/DemoLine.h"
 #include "app/main/MainContext.h"
 #include "app/main/MainForm.h"
 #include "model/Parameters.h"
 #include "platform/AppPaths.h"
+#include "platform/CommandLine.h"
 #include "platform/SingleInstance.h"
 
 #include <QDir>
@@ -23,6 +26,12 @@ int main(int argc, char **argv)
   QCoreApplication::setApplicationVersion(TAppPaths::programVersion());
 
   QStringList args = QCoreApplication::arguments().mid(1);
+  QString language;
+  QString languageError;
+  if (!TakeLanguageSwitch(args, language, languageError)) {
+    std::fprintf(stderr, "%s\n", qPrintable(languageError));
+    return 2;
+  }
   TMainContextOptions options;
   if (!args.isEmpty() && args.constFirst() == QLatin1String("--demo")) {
     options.Demo = true;
@@ -43,7 +52,10 @@ int main(int argc, char **argv)
     QMessageBox::critical(nullptr, TAppContext::ApplicationTitle(), QString::fromLocal8Bit(error.what()));
     return 1;
   }
-  context.SwitchStartupLanguage();
+  if (language.isEmpty())
+    context.SwitchStartupLanguage();
+  else
+    context.Translation().SwitchTo(language);
 
   // A second start (the demo runs alongside anything) hands its command
   // line to the first and ends.

@@ -177,8 +177,14 @@ void TConnectionTreeView::LanguageChange()
 {
   TGTForm::LanguageChange();
   RefreshTexts();
-  if (FSelected != nullptr && FCurrentFrame == nullptr)
-    FRightBox->setTitle(FSelected->text(0));
+  // The selected entry is shown again: its title, an unnamed pin's name and
+  // the pin's hint are composed in the language.
+  if (QTreeWidgetItem *item = FSelected) {
+    Release();
+    HideFrames();
+    FSelected = item;
+    Selected(item);
+  }
   RunFilter();
 }
 

@@ -1,8 +1,9 @@
-// Writes the catalogue file that ships with the program. The built-in device
-// is the only hardware description there is; the file is written with the
-// fixed writer version, so remaking it gives the same bytes every time.
-#include "catalogue/BuiltInDevice.h"
+// Writes the catalogue file that ships with the program: the built-in ZEMO4
+// and the example descriptions of the other models and boards. The file is
+// written with the fixed writer version, so remaking it gives the same bytes
+// every time.
 #include "catalogue/CatalogueFile.h"
+#include "catalogue/tools/ExampleCatalogue.h"
 #include "tagstream/BelBinaryError.h"
 
 #include <QCoreApplication>
@@ -18,7 +19,7 @@ int main(int argc, char **argv)
     return 2;
   }
   TConfigDevices devices;
-  TBuiltInDevice::AddTo(devices);
+  TExampleCatalogue::AddShipped(devices);
   try {
     TCatalogueFile::Save(devices, args.at(1), QString::fromLatin1(TCatalogueFile::ShippedWriterVersion));
   } catch (const EBelBinaryError &error) {
