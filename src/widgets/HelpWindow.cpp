@@ -49,6 +49,8 @@ THelpWindow::THelpWindow(const THelpBook &book, QWidget *parent)
   // Links are followed here; only links out of the manual leave the window.
   FBrowser->setOpenLinks(false);
   FBrowser->setSearchPaths({FBook.folder()});
+  // The text needs room from the frame to be read comfortably.
+  FBrowser->document()->setDocumentMargin(14);
   connect(FBrowser, &QTextBrowser::anchorClicked, this, &THelpWindow::followSource);
   connect(FBrowser, &QTextBrowser::sourceChanged, this, [this](const QUrl &url) {
     setWindowTitle(tr("Help") + QStringLiteral(" - ") + FBrowser->documentTitle());
@@ -88,6 +90,11 @@ THelpWindow::THelpWindow(const THelpBook &book, QWidget *parent)
   // Room between the entries: they are read, not scanned.
   FContents->setSpacing(2);
   FResults->setSpacing(2);
+  // Long titles (German ones above all) wrap instead of hiding their end.
+  for (QListWidget *list : {FContents, FResults}) {
+    list->setWordWrap(true);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  }
   FResults->setObjectName(QStringLiteral("HelpResults"));
   FSearch->setObjectName(QStringLiteral("HelpSearch"));
   FSearch->setClearButtonEnabled(true);
@@ -109,7 +116,7 @@ THelpWindow::THelpWindow(const THelpBook &book, QWidget *parent)
   splitter->addWidget(FBrowser);
   splitter->setStretchFactor(0, 0);
   splitter->setStretchFactor(1, 1);
-  splitter->setSizes({240, 740});
+  splitter->setSizes({260, 720});
 
   // Escape puts the manual away, as it does with dialogs.
   auto *close = new QShortcut(QKeySequence(Qt::Key_Escape), this);

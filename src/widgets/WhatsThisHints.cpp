@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QHelpEvent>
+#include <QKeySequence>
+#include <QToolButton>
 #include <QWhatsThis>
 #include <QWidget>
 
@@ -30,6 +32,10 @@ TWhatsThisHints::TWhatsThisHints(QObject *parent)
 
 QString TWhatsThisHints::HintOf(const QWidget *widget)
 {
+  // A tool bar button speaks for its command, shortcut included.
+  if (const auto *button = qobject_cast<const QToolButton *>(widget); button != nullptr && button->defaultAction() != nullptr
+      && widget->whatsThis().isEmpty())
+    return HintOf(button->defaultAction());
   for (const QWidget *w = widget; w != nullptr; w = w->parentWidget()) {
     const QString hint = OwnHint(w);
     if (!hint.isEmpty())
@@ -44,10 +50,12 @@ QString TWhatsThisHints::HintOf(const QAction *action)
 {
   if (!action->whatsThis().isEmpty() && !action->property(LentHint).toBool())
     return action->whatsThis();
-  if (!action->statusTip().isEmpty())
-    return action->statusTip();
-  QString text = action->toolTip();
-  return text;
+  QString hint = action->statusTip().isEmpty() ? action->toolTip() : action->statusTip();
+  // The key is worth knowing when one asks what a command does.
+  const QKeySequence key = action->shortcut();
+  if (!hint.isEmpty() && !key.isEmpty())
+    hint += QStringLiteral(" (") + key.toString(QKeySequence::NativeText) + QLatin1Char(')');
+  return hint;
 }
 
 void TWhatsThisHints::LendActionHints()

@@ -22,7 +22,8 @@ public:
   // The text a control answers with in "What's this?" mode: its own
   // "What's this?" text, else its tool tip, else its status tip. A control
   // without any of them lends the text of the nearest parent inside the
-  // same window that has one (a field inside a composite control).
+  // same window that has one (a field inside a composite control). A tool
+  // bar button answers for its command; a command's answer names its key.
   static QString HintOf(const QWidget *widget);
   static QString HintOf(const QAction *action);
 

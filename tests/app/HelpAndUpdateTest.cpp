@@ -122,12 +122,12 @@ TEST_F(HelpTest, ShiftF1AnswersWithTheTranslatedHints)
   Form->Action(TMainAction::HelpContext)->trigger();
   EXPECT_TRUE(QWhatsThis::inWhatsThisMode());
   EXPECT_EQ(Form->Action(TMainAction::HelpContents)->whatsThis(),
-            QStringLiteral("Das Handbuch, auf der Seite des Fensters, in dem Sie arbeiten"));
+            QStringLiteral("Das Handbuch, auf der Seite des Fensters, in dem Sie arbeiten (F1)"));
   QWhatsThis::leaveWhatsThisMode();
   App->Translation().SwitchTo(QStringLiteral("en"));
   Form->Action(TMainAction::HelpContext)->trigger();
   EXPECT_EQ(Form->Action(TMainAction::HelpContents)->whatsThis(),
-            QStringLiteral("The manual, at the page of the window you work in"));
+            QStringLiteral("The manual, at the page of the window you work in (F1)"));
   QWhatsThis::leaveWhatsThisMode();
 }
 

@@ -9,6 +9,7 @@
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWhatsThis>
 
@@ -61,6 +62,11 @@ TEST(WhatsThisHints, HintRules)
   EXPECT_EQ(TWhatsThisHints::HintOf(&action), QStringLiteral("Save"));
   action.setStatusTip(QStringLiteral("Save project"));
   EXPECT_EQ(TWhatsThisHints::HintOf(&action), QStringLiteral("Save project"));
+  action.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  EXPECT_EQ(TWhatsThisHints::HintOf(&action), QStringLiteral("Save project (Ctrl+S)"));
+  QToolButton button;
+  button.setDefaultAction(&action);
+  EXPECT_EQ(TWhatsThisHints::HintOf(&button), QStringLiteral("Save project (Ctrl+S)"));
   action.setWhatsThis(QStringLiteral("Writes the project file"));
   EXPECT_EQ(TWhatsThisHints::HintOf(&action), QStringLiteral("Writes the project file"));
 }
