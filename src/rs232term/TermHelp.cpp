@@ -2,10 +2,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
+#include <QLocale>
 
-TTermHelp::TTermHelp(const QStringList &dataDirs)
-    : m_dataDirs(dataDirs)
+TTermHelp::TTermHelp(const QStringList &dataDirs, const QString &language)
+    : m_book(dataDirs, language)
 {
 }
 
@@ -22,22 +22,23 @@ QStringList TTermHelp::defaultDataDirs()
     return dirs;
 }
 
+QString TTermHelp::systemLanguage()
+{
+    return QLocale::system().name();
+}
+
 QString TTermHelp::pagePath() const
 {
-    for (const QString &dir : m_dataDirs) {
-        const QFileInfo page(QDir(dir).filePath(QString::fromLatin1(PageName)));
-        if (page.isFile())
-            return page.absoluteFilePath();
-    }
-    return QString();
+    const QUrl url = m_book.pageUrl(QString::fromLatin1(PageName));
+    return url.isValid() ? url.toLocalFile() : QString();
+}
+
+QString TTermHelp::topicPage(const QString &topic) const
+{
+    return QString::fromLatin1(PageName) + QLatin1Char('#') + topic.toLower();
 }
 
 QUrl TTermHelp::topicUrl(const QString &topic) const
 {
-    const QString path = pagePath();
-    if (path.isEmpty())
-        return QUrl();
-    QUrl url = QUrl::fromLocalFile(path);
-    url.setFragment(topic.toLower());
-    return url;
+    return m_book.pageUrl(topicPage(topic));
 }

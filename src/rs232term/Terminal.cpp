@@ -5,6 +5,7 @@
 #include "PortNames.h"
 #include "StatusLights.h"
 #include "TermPort.h"
+#include "widgets/HelpWindow.h"
 #include "widgets/TerminalWidget.h"
 
 #include <QApplication>
@@ -209,14 +210,10 @@ void TVTTerm::setRetryPrompt(TPortOpener::TAskRetry prompt)
     m_retryPrompt = std::move(prompt);
 }
 
-void TVTTerm::setUrlOpener(TUrlOpener opener)
-{
-    m_urlOpener = std::move(opener);
-}
-
 void TVTTerm::setHelp(const TTermHelp &help)
 {
     m_help = help;
+    delete m_helpWindow;
 }
 
 void TVTTerm::setPauseUnitMs(int ms)
@@ -310,15 +307,17 @@ void TVTTerm::runButton(int n)
 
 void TVTTerm::showHelp()
 {
-    const QUrl url = m_help.topicUrl(QStringLiteral("Introduction"));
-    if (!url.isValid()) {
+    const QString topic = QStringLiteral("Introduction");
+    if (!m_help.topicUrl(topic).isValid()) {
         QMessageBox::warning(this, kTitle, QStringLiteral("The help page was not found."));
         return;
     }
-    const bool opened = m_urlOpener ? m_urlOpener(url) : QDesktopServices::openUrl(url);
-    if (!opened)
-        QMessageBox::warning(this, kTitle,
-                             QStringLiteral("The help page %1 could not be opened.").arg(url.toLocalFile()));
+    // One help window, shown again at the topic; it goes with this window.
+    if (!m_helpWindow)
+        m_helpWindow = new THelpWindow(m_help.book(), this);
+    m_helpWindow->showPage(m_help.topicPage(topic));
+    m_helpWindow->show();
+    m_helpWindow->raise();
 }
 
 void TVTTerm::onReadyRead()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CommTerminalButtons.h"
+#include "HelpWindow.h"
 #include "KeySequencePlayer.h"
 #include "PortOpener.h"
 #include "ScreenRecognizer.h"
@@ -35,16 +36,15 @@ public:
     static constexpr int TerminalColumns = 132;
     static constexpr int ScrollbackRows = 2000;
 
-    using TUrlOpener = std::function<bool(const QUrl &url)>;
-
     // Takes the port over.
     TVTTerm(const TTermStartup &startup, ITermPort *port, QWidget *parent = nullptr);
     ~TVTTerm() override;
 
-    // Replace the message box and the browser (tests).
+    // Replace the message box (tests).
     void setRetryPrompt(TPortOpener::TAskRetry prompt);
-    void setUrlOpener(TUrlOpener opener);
     void setHelp(const TTermHelp &help);
+    // The help window once it was asked for.
+    THelpWindow *helpWindow() const { return m_helpWindow; }
     void setPauseUnitMs(int ms);
 
     int level() const { return m_level; }
@@ -96,7 +96,7 @@ private:
     TScreenRecognizer m_recognizer;
     TTermHelp m_help;
     TPortOpener::TAskRetry m_retryPrompt;
-    TUrlOpener m_urlOpener;
+    QPointer<THelpWindow> m_helpWindow;
 
     int m_level = 0; // 0: not set yet
     int m_baud;

@@ -1,4 +1,5 @@
 #include "Terminal.h"
+#include "widgets/HelpWindow.h"
 
 #include "FakeTermPort.h"
 #include "QtPrinters.h"
@@ -62,11 +63,7 @@ protected:
             Messages.append(message);
             return false;
         });
-        Window->setUrlOpener([this](const QUrl &url) {
-            Urls.append(url);
-            return true;
-        });
-        Window->setHelp(TTermHelp({QStringLiteral(ZEMO_SOURCE_DATA_DIR)}));
+        Window->setHelp(TTermHelp({QStringLiteral(ZEMO_SOURCE_DATA_DIR)}, QStringLiteral("en_GB")));
         if (show) {
             Window->show();
             QApplication::processEvents();
@@ -82,7 +79,6 @@ protected:
     TFakeTermPort *Port = nullptr;
     std::unique_ptr<TVTTerm> Window;
     QStringList Messages;
-    QList<QUrl> Urls;
 };
 
 TEST_F(TerminalWindowTest, ShowsClosedAtLevelOne)
@@ -389,24 +385,34 @@ TEST_F(TerminalWindowTest, HelpFromF1AndTheHelpButton)
     makeWindow();
     // F1 works with the port closed, from wherever the focus is.
     QTest::keyClick(Window->openButton(), Qt::Key_F1);
-    ASSERT_EQ(Urls.size(), 1);
-    EXPECT_TRUE(Urls[0].isLocalFile());
-    EXPECT_TRUE(QFileInfo::exists(Urls[0].toLocalFile())) << Urls[0].toString().toStdString();
-    EXPECT_TRUE(Urls[0].toLocalFile().endsWith("help/rs232term/index.html"));
-    EXPECT_EQ(Urls[0].fragment(), "introduction");
+    THelpWindow *help = Window->helpWindow();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    const QUrl shown = help->currentUrl();
+    EXPECT_TRUE(shown.isLocalFile());
+    EXPECT_TRUE(shown.toLocalFile().endsWith("help/en/rs232term.html")) << shown.toString().toStdString();
+    EXPECT_EQ(shown.fragment(), "introduction");
 
+    // Away from the topic and back by the help button and by F1 in the terminal.
+    help->showPage("index.html");
     open();
     QTest::mouseClick(Window->button(9), Qt::LeftButton);
+    EXPECT_EQ(Window->helpWindow(), help);
+    EXPECT_TRUE(help->currentUrl().toLocalFile().endsWith("rs232term.html"));
+    help->showPage("index.html");
     QTest::keyClick(Window->terminal(), Qt::Key_F1);
-    EXPECT_EQ(Urls.size(), 3);
+    EXPECT_TRUE(help->currentUrl().toLocalFile().endsWith("rs232term.html"));
 }
 
 TEST(TermHelp, FindsThePageInTheFirstFolderThatHasIt)
 {
     QTemporaryDir empty;
-    EXPECT_TRUE(TTermHelp({empty.path()}).pagePath().isEmpty());
-    EXPECT_FALSE(TTermHelp({empty.path()}).topicUrl("Introduction").isValid());
-    const TTermHelp help({empty.path(), QStringLiteral(ZEMO_SOURCE_DATA_DIR)});
-    EXPECT_EQ(help.pagePath(), QFileInfo(QStringLiteral(ZEMO_SOURCE_DATA_DIR "/help/rs232term/index.html"))
+    EXPECT_TRUE(TTermHelp({empty.path()}, "en").pagePath().isEmpty());
+    EXPECT_FALSE(TTermHelp({empty.path()}, "en").topicUrl("Introduction").isValid());
+    const TTermHelp help({empty.path(), QStringLiteral(ZEMO_SOURCE_DATA_DIR)}, "en");
+    EXPECT_EQ(help.pagePath(), QFileInfo(QStringLiteral(ZEMO_SOURCE_DATA_DIR "/help/en/rs232term.html"))
                                    .absoluteFilePath());
+    // A German system gets the German page, a language without pages the English one.
+    EXPECT_TRUE(TTermHelp({QStringLiteral(ZEMO_SOURCE_DATA_DIR)}, "de_AT").pagePath().endsWith("help/de/rs232term.html"));
+    EXPECT_TRUE(TTermHelp({QStringLiteral(ZEMO_SOURCE_DATA_DIR)}, "pt_BR").pagePath().endsWith("help/en/rs232term.html"));
 }

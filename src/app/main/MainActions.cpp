@@ -67,15 +67,16 @@ const TActionRow Rows[] = {
   {A::ToolsPinEditor, "AcToolsPinEditor", QT_TR_NOOP("Pin &Configuration"), None, nullptr, NoIcon, TRule::Developer, true, true},
   {A::ToolsFirmware, "AcToolsFirmware", QT_TR_NOOP("&Firmware Upload"), None, nullptr, NoIcon, TRule::Always, false, false},
   {A::ToolsOptions, "AcToolsOptions", QT_TR_NOOP("&Options..."), None, nullptr, NoIcon, TRule::Always, true, false},
-  {A::WebUpdate, "AcWebUpdate", QT_TR_NOOP("WebUpdate"), None, nullptr, NoIcon, TRule::Project, true, false},
+  {A::WebUpdate, "AcWebUpdate", QT_TR_NOOP("WebUpdate"), None, QT_TR_NOOP("Ask the update source whether a newer version exists"), NoIcon, TRule::Always, false, false},
   {A::WindowCascade, "AcWindowCascade", QT_TR_NOOP("&Cascade"), None, nullptr, S::SP_TitleBarNormalButton, TRule::Project, false, false},
   {A::WindowTileHorizontal, "AcWindowTileHorizontal", QT_TR_NOOP("Tile hori&zontal"), None, nullptr, S::SP_ToolBarVerticalExtensionButton, TRule::Project, false, false},
   {A::WindowTileVertical, "AcWindowTileVertical", QT_TR_NOOP("Tile &vertical"), None, nullptr, S::SP_ToolBarHorizontalExtensionButton, TRule::Project, false, false},
   {A::WindowMinimizeAll, "AcWindowMinimizeAll", QT_TR_NOOP("M&inimize all"), None, nullptr, NoIcon, TRule::Project, false, false},
   {A::WindowArrangeAll, "AcWindowArrangeAll", QT_TR_NOOP("A&rrange all"), None, nullptr, NoIcon, TRule::Project, false, false},
   {A::WindowClose, "AcWindowClose", QT_TR_NOOP("&Close Window"), None, nullptr, NoIcon, TRule::Project, false, false},
-  {A::HelpContents, "AcHelpContents", QT_TR_NOOP("Co&ntent"), QKeyCombination(Qt::Key_F1), nullptr, S::SP_DialogHelpButton, TRule::Project, true, false},
-  {A::HelpContext, "AcHelpContext", QT_TR_NOOP("&Context"), QKeyCombination(Qt::SHIFT, Qt::Key_F1), nullptr, NoIcon, TRule::Project, false, false},
+  // Help is most wanted before anything works: with no project, no link.
+  {A::HelpContents, "AcHelpContents", QT_TR_NOOP("Co&ntent"), QKeyCombination(Qt::Key_F1), QT_TR_NOOP("The manual, at the page of the window you work in"), S::SP_DialogHelpButton, TRule::Always, false, false},
+  {A::HelpContext, "AcHelpContext", QT_TR_NOOP("&Context"), QKeyCombination(Qt::SHIFT, Qt::Key_F1), QT_TR_NOOP("Click a control to see what it does"), NoIcon, TRule::Always, false, false},
   {A::HelpAbout, "AcHelpAbout", QT_TR_NOOP("&About..."), None, nullptr, NoIcon, TRule::Always, false, false},
   {A::HelpSendInfo, "AcHelpSendInfo", QT_TR_NOOP("Send Bug Report"), None, nullptr, NoIcon, TRule::Always, false, false},
   {A::Dial, "AcDial", QT_TR_NOOP("Dial"), None, nullptr, NoIcon, TRule::Project, true, false},
@@ -124,6 +125,9 @@ TMainActions::TMainActions(QWidget *window)
     FActions[std::size_t(row.Id)] = action;
   }
   Action(TMainAction::WorkOffline)->setCheckable(true);
+  // The help keys work in every window of the program, not only here.
+  Action(TMainAction::HelpContents)->setShortcutContext(Qt::ApplicationShortcut);
+  Action(TMainAction::HelpContext)->setShortcutContext(Qt::ApplicationShortcut);
 }
 
 QList<QAction *> TMainActions::All() const

@@ -7,6 +7,11 @@
 #include "app/PortListDialog.h"
 #include "app/Splash.h"
 #include "app/main/DeviceCheck.h"
+#include "app/main/HelpTopics.h"
+#include "app/main/WebUpdateCommand.h"
+#include "app/Translation.h"
+#include "widgets/HelpWindow.h"
+#include "widgets/WhatsThisHints.h"
 #include "app/main/EmergencyBadge.h"
 #include "app/main/LanguageBar.h"
 #include "app/main/MainMenus.h"
@@ -127,6 +132,11 @@ TMainForm::TMainForm(TMainContext &context, QWidget *parent)
   FTransfers = std::make_unique<TTransferCommands>(FContext, FContext.Prompts(), FContext.FileDialogs());
   FReports = new TReportCommands(FContext, this);
   FPlc = new TPlcCommands(FContext, this);
+  FWebUpdate = new TWebUpdateCommand(
+    this, [this] { return FContext.Params().UpdateUrl(); },
+    [this] { return FContext.App().Translation().CurrentLanguage(); }, this);
+  // Every control with a hint answers in "What's this?" mode.
+  qApp->installEventFilter(new TWhatsThisHints(this));
   RegisterViews();
 
   setFont(StdFont(FContext.Params().StdFont(), font()));
@@ -209,7 +219,9 @@ void TMainForm::ConnectActions()
     {TMainAction::PrintPDF, [this] { FReports->PrintPDF(); }},
     {TMainAction::ExportExcel, [this] { FReports->ExportExcel(); }},
     {TMainAction::ProgramTemplate, [this] { FPlc->CreateTemplate(); }},
+    {TMainAction::HelpContents, [this] { ShowHelp(); }},
     {TMainAction::HelpContext, [] { QWhatsThis::enterWhatsThisMode(); }},
+    {TMainAction::WebUpdate, [this] { FWebUpdate->Run(); }},
     {TMainAction::HelpAbout, [this] { ShowAbout(); }},
     {TMainAction::ToolsFirmware, [this] { FirmwareWizard(); }},
     {TMainAction::TerminalOpenControl, [this] {
@@ -246,6 +258,29 @@ TCommWindow *TMainForm::CommWindow()
   if (!FCommWindow)
     FCommWindow = new TCommWindow(FEngine, this);
   return FCommWindow;
+}
+
+THelpWindow *TMainForm::ShowHelp(const QString &page)
+{
+  QString topic = page;
+  if (topic.isEmpty()) {
+    QWidget *focus = QApplication::focusWidget();
+    topic = THelpTopics::PageFor(focus != nullptr ? focus : QApplication::activeWindow());
+  }
+  const QString language = FContext.App().Translation().CurrentLanguage();
+  if (!FHelp || FHelp->book().language() != THelpBook(FContext.App().Paths().dataDirs(), language).language()) {
+    delete FHelp;
+    FHelp = new THelpWindow(THelpBook(FContext.App().Paths().dataDirs(), language), this);
+    FHelp->setFont(font());
+  }
+  // F1 inside the help window itself leaves the page as it is.
+  const QWidget *focus = QApplication::focusWidget();
+  if (!page.isEmpty() || focus == nullptr || focus->window() != FHelp)
+    FHelp->showPage(topic);
+  FHelp->show();
+  FHelp->raise();
+  FHelp->activateWindow();
+  return FHelp;
 }
 
 void TMainForm::ShowAbout()

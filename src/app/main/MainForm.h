@@ -10,6 +10,7 @@
 #include "app/main/NewProjectWizard.h"
 #include "app/main/ProjectCommands.h"
 #include "app/main/WindowManager.h"
+#include "widgets/HelpWindow.h"
 
 #include <QPointer>
 
@@ -40,6 +41,7 @@ class TqxStatusBar;
 
 class TCommWindow;
 class TFirmwareWizard;
+class TWebUpdateCommand;
 
 class TMainForm : public TGTMainWindow, private IProjectView {
   Q_OBJECT
@@ -103,6 +105,11 @@ public:
   TFirmwareWizard *FirmwareWizard(const QString &commandLineImage = QString(), bool automatic = false);
   // The communication window (made at its first use, then shown and hidden).
   TCommWindow *CommWindow();
+  // The manual at the page of the control that has the focus (F1), or at
+  // the page given; the help window is made at its first use.
+  THelpWindow *ShowHelp(const QString &page = QString());
+  THelpWindow *HelpWindow() const { return FHelp; }
+  TWebUpdateCommand &WebUpdate() { return *FWebUpdate; }
 
 private:
   // IProjectView
@@ -156,6 +163,8 @@ private:
   QPointer<TNewProjectWizard> FWizard;
   QPointer<TFirmwareWizard> FFirmwareWizard;
   QPointer<TCommWindow> FCommWindow;
+  QPointer<THelpWindow> FHelp;
+  TWebUpdateCommand *FWebUpdate = nullptr;
   std::unique_ptr<TDeviceCheck> FDeviceCheck;
   std::unique_ptr<TEmergencyBadge> FBadge;
   std::unique_ptr<TWallpaper> FWallpaper;
