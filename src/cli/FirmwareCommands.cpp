@@ -115,9 +115,10 @@ int Upload(const TArgs &a)
   o.Port = a.Port;
   o.Baud = a.Baud;
   o.Log = a.Log;
+  o.Dial = a.Dial;
   TCliSession session(o);
   if (!session.Open())
-    return Fail(ExitPort, session.Error());
+    return Fail(session.OpenFailureCode(), session.Error());
   TCommunication &e = session.Engine();
 
   TFirmwareJob *job = e.EnterFirmwareMode();
