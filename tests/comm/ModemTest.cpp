@@ -7,12 +7,15 @@
 #include "ScriptedPrompts.h"
 #include "SteppedClock.h"
 #include "comm/Communication.h"
+#include "comm/DialNumbers.h"
+#include "platform/AppParams.h"
 #include "comm/HayesModem.h"
 #include "comm/MemoryPort.h"
 #include "model/ValueSink.h"
 #include "sim/SimController.h"
 
 #include <QPointer>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -352,6 +355,32 @@ TEST_F(ModemLink, ControllerOnACableIsNoModem)
   EXPECT_FALSE(Engine->ModemPresent());
   EXPECT_FALSE(States.contains(csModemConnected));
   EXPECT_EQ(Engine->Baud(), 19200);
+}
+
+} // namespace
+
+namespace {
+
+TEST(DialNumbers, RememberedNumbersGrowOnlyByNewOnes)
+{
+  QTemporaryDir dir;
+  TAppParams params(dir.filePath("dial.ini"));
+  params.AppendLastDialed("0815");
+  params.AppendLastDialed("555 1234w");
+  params.SetDialNumber("0049");
+
+  TDialNumbers numbers = TDialNumbers::Load(params);
+  EXPECT_EQ(numbers.Numbers, (QStringList{"0049", "0815", "555 1234W"})) << "upper case, sorted, the last one added";
+  EXPECT_EQ(numbers.Current, "0049");
+
+  TDialNumbers::Remember(params, "0815");
+  EXPECT_EQ(params.LastDialedCount(), 2) << "a number from the list is not added again";
+  EXPECT_EQ(params.DialNumber(), "0815");
+
+  TDialNumbers::Remember(params, "0711 42");
+  EXPECT_EQ(params.LastDialedCount(), 3);
+  EXPECT_EQ(params.LastDialed(2), "0711 42");
+  EXPECT_EQ(TDialNumbers::Load(params).Numbers, (QStringList{"0711 42", "0815", "555 1234W"}));
 }
 
 } // namespace

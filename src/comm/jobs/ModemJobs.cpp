@@ -130,6 +130,16 @@ void TDialJob::Dial()
   }, true);
 }
 
+void TDialJob::Cancel()
+{
+  if (!Running())
+    return;
+  CancelAfter();
+  Engine().WriteToPort(QByteArrayLiteral("\r"));
+  GiveLineBack();
+  Finish(false, Tr("The call was cancelled."));
+}
+
 void TDialJob::Fail(int code, const QString &text)
 {
   const QString shown = text.isEmpty() ? ModemFailureText(code) : text;

@@ -45,6 +45,8 @@ class TDialJob : public TModemJob {
   Q_OBJECT
 public:
   TDialJob(TCommunication &engine, const QString &number);
+  // The user gave up on the call: the modem stops dialling (any key does that).
+  void Cancel();
 
 protected:
   void Run() override;
