@@ -37,6 +37,7 @@ class TqxDesktopAlert;
 class TqxStatusBar;
 
 class TCommWindow;
+class TDialDialog;
 class TFirmwareWizard;
 
 class TMainForm : public TGTMainWindow, private IProjectView {
@@ -99,6 +100,8 @@ public:
   TFirmwareWizard *FirmwareWizard(const QString &commandLineImage = QString(), bool automatic = false);
   // The communication window (made at its first use, then shown and hidden).
   TCommWindow *CommWindow();
+  // Shows the dial dialog (made on first use).
+  TDialDialog *DialDialog();
 
 private:
   // IProjectView
@@ -150,6 +153,7 @@ private:
   QPointer<TNewProjectWizard> FWizard;
   QPointer<TFirmwareWizard> FFirmwareWizard;
   QPointer<TCommWindow> FCommWindow;
+  QPointer<TDialDialog> FDialDialog;
   std::unique_ptr<TDeviceCheck> FDeviceCheck;
   std::unique_ptr<TEmergencyBadge> FBadge;
   std::unique_ptr<TWallpaper> FWallpaper;
