@@ -17,6 +17,7 @@ struct TArgs {
   int TimeoutS = 10;
   bool Log = false;
   bool Json = false;
+  QString Dial;
   QString Command;
   QStringList Rest;
 };

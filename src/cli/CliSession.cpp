@@ -36,7 +36,35 @@ TCliSession::TCliSession(const TOptions &options) : FOptions(options), FPaths(To
   }
 }
 
-TCliSession::~TCliSession() = default;
+TCliSession::~TCliSession()
+{
+  // A call left up costs money and keeps the controller's line busy; it ends
+  // whatever became of the command.
+  if (FCallUp && !HangUp())
+    std::fprintf(stderr, "zemovt-cli: hanging up: %s\n", qPrintable(FError));
+}
+
+bool TCliSession::HangUp()
+{
+  if (!FCallUp)
+    return true;
+  FCallUp = false;
+  TLinkJob *job = FEngine->HangUp();
+  bool ended = false, ok = false;
+  QString failure;
+  QObject::connect(job, &TLinkJob::Finished, job, [&](bool success, const QString &text) {
+    ended = true;
+    ok = success;
+    failure = text;
+  });
+  const TLinkTimings &t = FEngine->Timings();
+  WaitFor([&] { return ended; }, QDeadlineTimer(4 * t.ModemGuard + 3 * t.ModemCommandWait + t.ModemDtrDrop + 1000));
+  if (!ended || !ok) {
+    FError = ended && !failure.isEmpty() ? failure : QStringLiteral("The modem did not confirm the end of the call.");
+    return false;
+  }
+  return true;
+}
 
 TParameters &TCliSession::UseParameters()
 {
@@ -92,7 +120,9 @@ bool TCliSession::WaitDetected(QDeadlineTimer deadline)
 {
   const bool ok = WaitFor([this] { return FDetected; }, deadline);
   if (!ok)
-    FError = QStringLiteral("The controller was not detected within the time-out.");
+    FError = FEngine->ModemCommandMode()
+                 ? QStringLiteral("A modem answers on the port; call the controller with --dial NUMBER.")
+                 : QStringLiteral("The controller was not detected within the time-out.");
   return ok;
 }
 
@@ -119,7 +149,26 @@ bool TCliSession::Open()
     // The engine keeps the digital inputs up to date for the windows that show
     // them; a command shows none, and the poll would only compete with its requests.
     FEngine->MultiReadRemove({3170, 3171});
-    return true;
+    if (FOptions.Dial.isEmpty())
+      return true;
+    TLinkJob *job = FEngine->Dial(FOptions.Dial);
+    bool ended = false, ok = false;
+    QString failure;
+    QObject::connect(job, &TLinkJob::Finished, job, [&](bool success, const QString &text) {
+      ended = true;
+      ok = success;
+      failure = text;
+    });
+    WaitFor([&] { return ended; }, QDeadlineTimer(FEngine->Timings().ModemDialWait + 2 * FEngine->Timings().ModemCommandWait));
+    if (ended && ok) {
+      FCallUp = true;
+      return true;
+    }
+    FDialFailed = true;
+    FError = ended ? failure : ModemFailureText(mfNotResponding);
+    if (FError.isEmpty())
+      FError = ModemFailureText(mfNotResponding);
+    return false;
   }
   FError = FPrompts.LastMessage();
   if (FError.isEmpty())

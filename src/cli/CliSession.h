@@ -22,14 +22,21 @@ public:
     QString Port;
     int Baud = 19200;
     bool Log = false;
+    // Dial this number through the modem on the port before anything else;
+    // the call is hung up when the session ends.
+    QString Dial;
     TLinkTimings Timings;
   };
 
   explicit TCliSession(const TOptions &options);
   ~TCliSession() override;
 
-  // False when the port cannot be opened; Error() says why.
+  // False when the port cannot be opened or the call not made; Error() says
+  // why and OpenFailureCode() which exit code that is.
   bool Open();
+  int OpenFailureCode() const { return FDialFailed ? 1 : 3; }
+  // Ends a call made by Open(); false (with Error()) when the modem did not confirm it.
+  bool HangUp();
   std::optional<QList<int>> Read(int address, int count, QDeadlineTimer deadline);
   // Writes, then reads the words back.
   std::optional<QList<int>> WriteAndReadBack(int address, const QList<int> &values, QDeadlineTimer deadline);
@@ -75,5 +82,7 @@ private:
   std::unique_ptr<TLinkSession> FSession;
   TCommunication *FEngine = nullptr;
   bool FDetected = false;
+  bool FDialFailed = false;
+  bool FCallUp = false;
   QString FError;
 };

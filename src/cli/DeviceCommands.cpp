@@ -24,9 +24,10 @@ std::unique_ptr<TCliSession> OpenSession(const TArgs &a, int &exitCode)
   o.Port = a.Port;
   o.Baud = a.Baud;
   o.Log = a.Log;
+  o.Dial = a.Dial;
   auto session = std::make_unique<TCliSession>(o);
   if (!session->Open()) {
-    exitCode = Fail(ExitPort, session->Error());
+    exitCode = Fail(session->OpenFailureCode(), session->Error());
     return nullptr;
   }
   exitCode = ExitOk;

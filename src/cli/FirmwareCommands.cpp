@@ -1,6 +1,7 @@
 // Firmware files and their upload through the controller's bootstrap loader.
 #include "CliCommands.h"
 #include "CliSession.h"
+#include "comm/firmware/FirmwareLog.h"
 
 #include "comm/firmware/FirmwareFiles.h"
 #include "comm/jobs/FirmwareJob.h"
@@ -115,10 +116,26 @@ int Upload(const TArgs &a)
   o.Port = a.Port;
   o.Baud = a.Baud;
   o.Log = a.Log;
+  o.Dial = a.Dial;
   TCliSession session(o);
   if (!session.Open())
-    return Fail(ExitPort, session.Error());
+    return Fail(session.OpenFailureCode(), session.Error());
   TCommunication &e = session.Engine();
+
+  // Every attempt leaves its line in the firmware log, however it ends.
+  TFirmwareLogEntry entry;
+  entry.Time = QDateTime::currentDateTime();
+  entry.File = QFileInfo(a.Rest.value(0)).absoluteFilePath();
+  entry.Sha256 = TFirmwareLog::FileSha256(entry.File);
+  entry.SerialNo = e.ZEMOInfo()->SerialNo();
+  entry.DateBefore = e.ZEMOInfo()->GeneratedDate();
+  auto logResult = [&entry](const QString &result, double after) {
+    entry.DateAfter = after;
+    entry.Result = result;
+    QString why;
+    if (!TFirmwareLog(TAppPaths(ToolDataRoots()).userDataDir()).Append(entry, &why))
+      std::fprintf(stderr, "zemovt-cli: the firmware log cannot be written: %s\n", qPrintable(why));
+  };
 
   TFirmwareJob *job = e.EnterFirmwareMode();
   bool ended = false, ok = false;
@@ -144,8 +161,11 @@ int Upload(const TArgs &a)
     }
   });
   if (!session.WaitFor([&] { return job->InFirmwareMode() || modeFailed; }, QDeadlineTimer(qint64(a.TimeoutS) * 1000))
-      || modeFailed)
-    return Fail(ExitController, failure.isEmpty() ? QStringLiteral("Firmware mode could not be entered.") : failure);
+      || modeFailed) {
+    const QString why = failure.isEmpty() ? QStringLiteral("Firmware mode could not be entered.") : failure;
+    logResult(why, 0);
+    return Fail(ExitController, why);
+  }
 
   files.Image.StampUpload(QDateTime::currentDateTime());
   job->Upload(files.Loader.Bytes(), files.Image.Blocks(), LoaderBaud(files.Loader.FileName()));
@@ -153,16 +173,22 @@ int Upload(const TArgs &a)
   session.WaitFor([&] { return ended; }, QDeadlineTimer(QDeadlineTimer::Forever));
   std::fputs("\n", stderr);
   job->Leave();
-  if (!ok)
+  if (!ok) {
+    logResult(failure, 0);
     return Fail(ExitController, failure);
+  }
   Out(QStringLiteral("Upload finished!"));
   // The restarted controller tells which image it runs.
   if (session.WaitDetected(QDeadlineTimer(qint64(a.TimeoutS) * 1000))) {
     const double generated = e.ZEMOInfo()->GeneratedDate();
+    if (entry.SerialNo < 0)
+      entry.SerialNo = e.ZEMOInfo()->SerialNo();
+    logResult(QStringLiteral("Upload finished!"), generated);
     Out(QStringLiteral("Controller reports firmware generated: ")
         + (generated == 0 ? QStringLiteral("unknown")
                           : DateValueToDateTime(generated).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))));
   } else {
+    logResult(QStringLiteral("Upload finished! The controller has not answered since its restart."), 0);
     Out(QStringLiteral("The controller has not answered since its restart."));
   }
   return ExitOk;

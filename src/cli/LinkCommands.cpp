@@ -71,9 +71,10 @@ int CmdOnline(const TArgs &a)
   o.Port = a.Port;
   o.Baud = a.Baud;
   o.Log = a.Log;
+  o.Dial = a.Dial;
   TCliSession session(o);
   if (!session.Open())
-    return Fail(ExitPort, session.Error());
+    return Fail(session.OpenFailureCode(), session.Error());
   const QDeadlineTimer deadline(qint64(a.TimeoutS) * 1000);
 
   if (a.Command == QLatin1String("read")) {

@@ -61,9 +61,10 @@ int CmdScope(const TArgs &a)
   o.Port = a.Port;
   o.Baud = a.Baud;
   o.Log = a.Log;
+  o.Dial = a.Dial;
   TCliSession session(o);
   if (!session.Open())
-    return Fail(ExitPort, session.Error());
+    return Fail(session.OpenFailureCode(), session.Error());
   // The title names the controller, so the detection must be over.
   if (!session.WaitDetected(QDeadlineTimer(qint64(a.TimeoutS) * 1000))
       || !session.WaitIdle(QDeadlineTimer(qint64(a.TimeoutS) * 1000)))

@@ -22,10 +22,11 @@ std::unique_ptr<TCliSession> OpenDetected(const TArgs &a, bool answerYes, int &e
   o.Port = a.Port;
   o.Baud = a.Baud;
   o.Log = a.Log;
+  o.Dial = a.Dial;
   auto session = std::make_unique<TCliSession>(o);
   session->Prompts().SetAnswerYes(answerYes);
   if (!session->Open()) {
-    exitCode = Fail(ExitPort, session->Error());
+    exitCode = Fail(session->OpenFailureCode(), session->Error());
     return nullptr;
   }
   // The transfer's choices (binary parameter files, checksums) follow the firmware date.

@@ -13,7 +13,7 @@
 namespace {
 
 const char *const HelpText =
-  "Usage: zemovt-cli [--port NAME] [--baud RATE] [--timeout S] [--log] [--json] COMMAND ...\n"
+  "Usage: zemovt-cli [--port NAME] [--baud RATE] [--dial NUMBER] [--timeout S] [--log] [--json] COMMAND ...\n"
   "\n"
   "Talks to one controller over a serial port (COM3, /dev/ttyUSB0, a pseudo-terminal such as\n"
   "the one zemosim prints, or tcp:HOST:PORT for a raw TCP serial server).\n"
@@ -21,6 +21,8 @@ const char *const HelpText =
   "Options:\n"
   "  --port NAME     the port to open\n"
   "  --baud RATE     line rate (default 19200)\n"
+  "  --dial NUMBER   call the controller through the modem on the port first (exit 1 with the\n"
+  "                  modem's answer when the call fails); the call is hung up afterwards\n"
   "  --timeout S     seconds to wait for the controller (default 10)\n"
   "  --log           print the link's debug lines on stderr\n"
   "  --json          print results as JSON\n"
@@ -118,6 +120,9 @@ int ParseArgs(const QStringList &args, TArgs &a)
     } else if (s == QLatin1String("--timeout")) {
       if (!next(v) || !ParseNumber(v, a.TimeoutS) || a.TimeoutS <= 0)
         return Fail(ExitUsage, "--timeout needs a positive number of seconds.");
+    } else if (s == QLatin1String("--dial")) {
+      if (!next(a.Dial) || a.Dial.trimmed().isEmpty())
+        return Fail(ExitUsage, "--dial needs a number.");
     } else if (s == QLatin1String("--log")) {
       a.Log = true;
     } else if (s == QLatin1String("--json")) {

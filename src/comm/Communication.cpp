@@ -17,7 +17,7 @@ TCommunication::TCommunication(const TLinkSettings &settings, IUserPrompts &prom
                                TLinkClock &clock, QObject *parent)
     : QObject(parent), FSettings(settings), FPrompts(prompts), FTimings(timings), FClock(clock),
       FMulti([this](const QString &line) { DebugLog(line); }), FSendingQueue(clock), FConnectOff(clock),
-      FResponseTimer(clock), FMultiRepeat(clock), FDetectTimeout(clock), FTerminalTimeout(clock),
+      FResponseTimer(clock), FMultiRepeat(clock), FDetectTimeout(clock), FTerminalTimeout(clock), FModemProbe(clock),
       FAnswerWait(timings.ResponseAfterStop, timings.AnswerWaitMargin)
 {
   FPortFactory = [](const QString &name, QObject *owner) { return CreatePort(name, owner); };
@@ -55,6 +55,8 @@ TCommunication::TCommunication(const TLinkSettings &settings, IUserPrompts &prom
   connect(&FMultiRepeat, &TLinkTimer::timeout, this, &TCommunication::MultiRepeatTick);
   connect(&FDetectTimeout, &TLinkTimer::timeout, this, &TCommunication::DetectTimeoutExpired);
   connect(&FTerminalTimeout, &TLinkTimer::timeout, this, &TCommunication::TerminalTimeoutExpired);
+  FModemProbe.setSingleShot(true);
+  connect(&FModemProbe, &TLinkTimer::timeout, this, &TCommunication::ModemProbeExpired);
 
   FComName = FSettings.Port;
   FLineFreeAt = FClock.NowMs();
@@ -68,6 +70,9 @@ void TCommunication::SetSettings(const TLinkSettings &settings)
   FSettings.ContinuousRateMs = settings.ContinuousRateMs;
   FSettings.LoginCode = settings.LoginCode;
   FSettings.ServiceCode = settings.ServiceCode;
+  FSettings.ModemDetection = settings.ModemDetection;
+  FSettings.DialCommand = settings.DialCommand;
+  FSettings.HangupCommand = settings.HangupCommand;
   FSettings.Baud = settings.Baud;
   FSettings.Log = settings.Log;
   if (settings.Log != logWas) {
@@ -345,9 +350,13 @@ void TCommunication::WatchdogTick()
   if (!FLastConnected) {
     DebugLog(QStringLiteral("not LastConnected; LastConnectry := True"));
     FLastConnectry = true;
-    WriteToPort(QByteArrayLiteral("1"));
-    emit SilentLine();
-    RequestFirmwareDate(*this);
+    // A modem without a call would take the key and the request for the
+    // start of commands of its own (and a dialling modem gives up on any key).
+    if (!ModemCommandMode()) {
+      WriteToPort(QByteArrayLiteral("1"));
+      DetectModem();
+      RequestFirmwareDate(*this);
+    }
   }
   FLastConnected = false;
 }
@@ -355,8 +364,10 @@ void TCommunication::WatchdogTick()
 void TCommunication::TerminalTimeoutExpired()
 {
   DebugLog(QStringLiteral("TerminalModeTimeOut"));
-  if (FState == csDisconnected)
-    WriteToPort(FSettings.LoginCode.toLatin1());
+  if (FState == csDisconnected) {
+    if (!ModemCommandMode())
+      WriteToPort(FSettings.LoginCode.toLatin1());
+  }
   else if (!IsDetecting())
     SetState(csDisconnected);
 }
@@ -455,8 +466,11 @@ bool TCommunication::OpenPort(bool open)
   if (PortOpen() == open)
     return true;
   FileLog(QStringLiteral("Open = "), open ? QStringLiteral("True") : QStringLiteral("False"));
-  FModemPresent = false;
-  FModemConnected = false;
+  CancelModemProbe();
+  if (!open && FModemConnected && FPort)
+    FPort->SetDtr(false); // a modem hangs up when the line's terminal goes away
+  SetModemConnected(false);
+  SetModemPresent(false);
   FTerminalTimeout.stop();
   FTooOldReported = false;
 
@@ -535,8 +549,13 @@ void TCommunication::Shutdown()
   FResponseTimer.stop();
   FDetectTimeout.stop();
   FTerminalTimeout.stop();
+  FModemProbe.stop();
+  FProbeStage = 0;
   if (FPort) {
     FPort->Flush(500);
+    // A call still up ends with the line: a modem hangs up when DTR drops.
+    if (FModemPresent || FModemConnected)
+      FPort->SetDtr(false);
     FPort->Close();
   }
 }

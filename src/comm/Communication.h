@@ -8,6 +8,7 @@
 #include "AnswerWait.h"
 #include "CommunicationState.h"
 #include "Frame.h"
+#include "HayesModem.h"
 #include "LinkClock.h"
 #include "LinkSettings.h"
 #include "LinkTimings.h"
@@ -15,6 +16,7 @@
 #include "ResponseRecogniser.h"
 #include "Xmodem.h"
 #include "jobs/LinkJob.h"
+#include "jobs/WordWatch.h"
 #include "model/Link.h"
 #include "model/ParamTypes.h"
 #include "model/ZEMOInfo.h"
@@ -78,6 +80,10 @@ public:
   bool ResponseTimerRunning() const { return FResponseTimer.isActive(); }
   bool ModemPresent() const { return FModemPresent; }
   bool ModemConnected() const { return FModemConnected; }
+  // A modem answers on the port and no call is up: the line belongs to the
+  // modem's commands, and the controller is out of reach.
+  bool ModemCommandMode() const { return FModemPresent && !FModemConnected; }
+  bool ModemProbing() const { return FProbeStage != 0; }
   bool TerminalActive() const { return FTerminalActive; }
   // The communication window's "Terminal active": the line's bytes show again.
   void ActivateTerminal() { SetTerminalActive(true); }
@@ -170,11 +176,29 @@ public:
   TLinkJob *TransmitParamBinary(const QString &fileName);
   // Parameter image, controller -> file, replaced as with the PLC image.
   TLinkJob *ReceiveParamBinary(const QString &fileName);
+  // Calls the controller's modem through the modem on the port; the job ends
+  // once the call is up (the engine then provokes the controller) or with the
+  // modem's failure text.
+  TLinkJob *Dial(const QString &number);
+  // Ends the call: escape to the modem's commands, hang up, drop DTR.
+  TLinkJob *HangUp();
   // Takes the line into firmware mode for uploads through the bootstrap
   // loader until the job's Leave() (see TFirmwareJob).
   TFirmwareJob *EnterFirmwareMode();
 
+  // --- modem ----------------------------------------------------------------
+  // Probes the port for a modem ("AT", waiting for "OK"); the watchdog runs
+  // it on every silent tick.
+  void DetectModem();
+
   // --- what jobs use of the engine ---------------------------------------------
+  void CancelModemProbe();
+  void SetModemPresent(bool on);
+  void SetModemConnected(bool on);
+  void ReportModemFailure(int code, const QString &text = QString());
+  void ReportModemStatus(const QString &text) { emit ModemStatusChanged(text); }
+  // A silent watchdog tick now: the controller behind a new call hears from us at once.
+  void ProvokeController();
   // Before an exclusive operation the controller leaves its menu and its stream.
   void LeaveForExclusive();
   void ClearPortBuffers();
@@ -229,8 +253,12 @@ signals:
   void StreamStopRequested();
   // A controller is being detected anew: views re-read what they show.
   void DetectionStarted();
-  // The watchdog found the line silent: a modem driver may probe for a modem.
-  void SilentLine();
+  // A modem was found or lost, or a call came up or ended.
+  void ModemChanged();
+  // A call could not be made (a code of TModemFailure and its text).
+  void ModemFailed(int code, const QString &text);
+  // What the modem is doing, in the words of the dial dialog's status line.
+  void ModemStatusChanged(const QString &text);
   // The controller's firmware predates the framed protocol: offer an update.
   void FirmwareUpdateSuggested();
   // The controller confirmed that its working values are in its EEPROM.
@@ -276,6 +304,10 @@ private:
   void TerminalTimeoutExpired();
   void MultiRepeatTick();
   void DetectTimeoutExpired();
+  void ModemProbeExpired();
+  void ModemProbeAnswered();
+  void StartModemProbe(int stage);
+  void CarrierLost();
 
   // Controller commands.
   void DetectionEnded(const QString &reason);
@@ -335,6 +367,12 @@ private:
   quint32 FErrChecksum = 0, FErrLength = 0, FErrHead = 0, FErrNoParams = 0;
 
   TLinkTimer FSendingQueue, FConnectOff, FResponseTimer, FMultiRepeat, FDetectTimeout, FTerminalTimeout;
+  // The modem probe: 0 idle, 1 the first "AT", 2 the one at 9600 baud.
+  TLinkTimer FModemProbe;
+  int FProbeStage = 0;
+  TWordWatch FProbeWatch;
+  // While a call is up the modem's "NO CARRIER" tells that it has ended.
+  TWordWatch FCarrierWatch;
   int FSendGap = 0;
   int FResponseInterval = 0;
   // Sending is allowed (no request waits for its answer and the engine's

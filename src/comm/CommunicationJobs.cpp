@@ -2,6 +2,7 @@
 #include "Communication.h"
 #include "jobs/BinaryTransferJobs.h"
 #include "jobs/FirmwareJob.h"
+#include "jobs/ModemJobs.h"
 #include "jobs/TextTransferJobs.h"
 #include "platform/UserPrompts.h"
 
@@ -41,6 +42,19 @@ TFirmwareJob *TCommunication::EnterFirmwareMode()
   auto *job = new TFirmwareJob(*this);
   Launch(job);
   return job;
+}
+
+TLinkJob *TCommunication::Dial(const QString &number)
+{
+  if (FJob)
+    ReportModemFailure(mfBusyElsewhere);
+  return Launch(new TDialJob(*this, number));
+}
+
+TLinkJob *TCommunication::HangUp()
+{
+  DebugLog(QStringLiteral("HangUp"));
+  return Launch(new THangUpJob(*this));
 }
 
 // Before an exclusive operation the controller must be out of its menu and

@@ -15,6 +15,12 @@ void TCommunication::OnBytes(const QByteArray &bytes)
     FInputHolder->Input(bytes);
     return;
   }
+  if (FProbeStage != 0 && FProbeWatch.Feed(bytes))
+    ModemProbeAnswered();
+  if (FModemConnected && FCarrierWatch.Feed(bytes)) {
+    CarrierLost();
+    return;
+  }
   if (FTerminalActive) {
     emit TerminalBytes(bytes);
     // Every character the terminal shows proves that something is on the line.

@@ -11,5 +11,8 @@ TLinkSettings TLinkSettings::From(const TAppParams &params)
   s.ContinuousRateMs = params.ContinuousRate();
   s.LoginCode = params.LoginCode();
   s.ServiceCode = params.ServiceCode();
+  s.ModemDetection = true;
+  s.DialCommand = params.DialCommand();
+  s.HangupCommand = params.HangupCommand();
   return s;
 }

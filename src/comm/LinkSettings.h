@@ -19,6 +19,12 @@ struct TLinkSettings {
   // Keys that open the controller's text menu, and its service level.
   QString LoginCode;
   QString ServiceCode;
+  // Whether a silent line is probed for a modem ("AT"); a modem found there
+  // holds every request until a call is up.
+  bool ModemDetection = false;
+  // The modem's dial and hang-up commands ("ATD" + number, "ATH").
+  QString DialCommand = QStringLiteral("ATD");
+  QString HangupCommand = QStringLiteral("ATH");
 
   static TLinkSettings From(const TAppParams &params);
 };

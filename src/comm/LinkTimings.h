@@ -57,6 +57,15 @@ struct TLinkTimings {
   int BslDriverWait = 6000;
   int BslBlockWait = 10000;
   int BslFinishWait = 3000;
+  // Dial-up modem: the wait for the "OK" of the probe on a silent line
+  // (nine ticks of the old PC timer), for the answer to a plain command,
+  // for the outcome of a call, the silence a modem needs before and after
+  // "+++" to take it as the escape, and how long DTR stays down to hang up.
+  int ModemProbeWait = 495;
+  int ModemCommandWait = 3000;
+  int ModemDialWait = 60000;
+  int ModemGuard = 1000;
+  int ModemDtrDrop = 500;
 
   TLinkTimings Scaled(double factor) const
   {
@@ -69,7 +78,8 @@ struct TLinkTimings {
                    &t.ShutdownLogoutWait, &t.OpenRetryDelay, &t.CommandSleep, &t.WordWait,
                    &t.WordWaitLong, &t.TextLoadTimeout, &t.TextSaveLineTimeout, &t.TextLoadSettle,
                    &t.TextSaveSettle, &t.TextSaveEndWait, &t.ModeAckWait, &t.BinaryReceiveSettle,
-                   &t.FirmwareSettle, &t.BslInitWait, &t.BslDriverWait, &t.BslBlockWait, &t.BslFinishWait})
+                   &t.FirmwareSettle, &t.BslInitWait, &t.BslDriverWait, &t.BslBlockWait, &t.BslFinishWait,
+                   &t.ModemProbeWait, &t.ModemCommandWait, &t.ModemDialWait, &t.ModemGuard, &t.ModemDtrDrop})
       s(*v);
     return t;
   }

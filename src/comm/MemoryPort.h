@@ -2,6 +2,7 @@
 #include "Port.h"
 
 #include <QByteArray>
+#include <QList>
 
 // One end of an in-memory line. What the engine writes leaves through
 // WrittenToPeer; what the peer sends comes in through FromPeer. Delivery is
@@ -19,11 +20,19 @@ public:
   void SetBaud(int baud) override { FBaud = baud; }
   int Baud() const override { return FBaud; }
   void ClearBuffers() override { FPending.clear(); }
+  void SetDtr(bool on) override
+  {
+    FDtr = on;
+    FDtrChanges.append(on);
+  }
 
   // Test hooks: make the next Open fail, see everything written.
   void FailNextOpen(TPortError error, int times = 1);
   QByteArray Written() const { return FWritten; }
   void ClearWritten() { FWritten.clear(); }
+  bool Dtr() const { return FDtr; }
+  // Every change of DTR, in order.
+  QList<bool> DtrChanges() const { return FDtrChanges; }
 
 public slots:
   void FromPeer(const QByteArray &bytes);
@@ -42,4 +51,6 @@ private:
   QByteArray FWritten;
   TPortError FFailError = TPortError::None;
   int FFailTimes = 0;
+  bool FDtr = true;
+  QList<bool> FDtrChanges;
 };

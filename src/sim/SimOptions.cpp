@@ -22,6 +22,9 @@ static const QList<QCommandLineOption> &Options()
       {QStringLiteral("bootloader"), QStringLiteral("Start with the loader jumper set: the bootstrap loader takes a firmware upload, then the controller restarts with the new image's stamps.")},
       {QStringLiteral("loader-size"), QStringLiteral("Bytes of the loader program the bootstrap loader takes (default 624)."), QStringLiteral("N")},
       {QStringLiteral("bsl-fault"), QStringLiteral("Bootstrap loader fault: no-init (the zero bytes go unanswered), ack-only (blocks answered with ACK alone), lost-final-ack."), QStringLiteral("FAULT")},
+      {QStringLiteral("modem"), QStringLiteral("Put a dial-up modem in front of the controller: it answers AT commands, connects after a dial command (ATD) and passes the controller's line only while a call is up; +++ between one-second pauses and ATH hang up.")},
+      {QStringLiteral("modem-connect-delay"), QStringLiteral("Milliseconds from the dial command to its result (default 2000)."), QStringLiteral("MS")},
+      {QStringLiteral("modem-answer"), QStringLiteral("How a call ends instead of connecting: busy, no-answer, no-carrier or no-dialtone."), QStringLiteral("ANSWER")},
   };
   return options;
 }
@@ -143,6 +146,30 @@ bool TSimOptions::parse(const QStringList &arguments, QString &error)
       Config.BslFault = TSimBslFault::LostFinalAck;
     else {
       error = QStringLiteral("--bsl-fault takes no-init, ack-only or lost-final-ack");
+      return false;
+    }
+  }
+  Modem = parser.isSet(QStringLiteral("modem"));
+  if (parser.isSet(QStringLiteral("modem-connect-delay"))) {
+    quint64 ms = 0;
+    if (!ParseUnsigned(parser.value(QStringLiteral("modem-connect-delay")), 600000, ms)) {
+      error = QStringLiteral("--modem-connect-delay takes milliseconds from 0 to 600000");
+      return false;
+    }
+    ModemConfig.ConnectDelayMs = int(ms);
+  }
+  if (parser.isSet(QStringLiteral("modem-answer"))) {
+    const QString answer = parser.value(QStringLiteral("modem-answer"));
+    if (answer == QLatin1String("busy"))
+      ModemConfig.Answer = TSimModemAnswer::Busy;
+    else if (answer == QLatin1String("no-answer"))
+      ModemConfig.Answer = TSimModemAnswer::NoAnswer;
+    else if (answer == QLatin1String("no-carrier"))
+      ModemConfig.Answer = TSimModemAnswer::NoCarrier;
+    else if (answer == QLatin1String("no-dialtone"))
+      ModemConfig.Answer = TSimModemAnswer::NoDialtone;
+    else {
+      error = QStringLiteral("--modem-answer takes busy, no-answer, no-carrier or no-dialtone");
       return false;
     }
   }

@@ -1,6 +1,7 @@
 // zemosim: a simulated controller on a pseudo-terminal or a local TCP port.
 
 #include "SimController.h"
+#include "SimModem.h"
 #include "SimOptions.h"
 #include "SimPacer.h"
 #include "SimSignals.h"
@@ -60,10 +61,20 @@ int main(int argc, char **argv)
   TSimController controller(options.Config);
   TSimPacer pacer(controller.baud());
   pacer.setEnabled(options.Config.Pace);
-  QObject::connect(host, &TSimHost::received, &pacer, &TSimPacer::fromHost);
   QObject::connect(&pacer, &TSimPacer::toController, &controller, &TSimController::receive);
   QObject::connect(&controller, &TSimController::transmit, &pacer, &TSimPacer::fromController);
-  QObject::connect(&pacer, &TSimPacer::toHost, host, &TSimHost::send);
+  // With a modem the controller is reached only through a call. A pseudo-terminal
+  // shows nothing of the tool's DTR, so the call ends by "+++" and ATH only.
+  TSimModem modem(options.ModemConfig);
+  if (options.Modem) {
+    QObject::connect(host, &TSimHost::received, &modem, &TSimModem::fromHost);
+    QObject::connect(&modem, &TSimModem::toController, &pacer, &TSimPacer::fromHost);
+    QObject::connect(&pacer, &TSimPacer::toHost, &modem, &TSimModem::fromController);
+    QObject::connect(&modem, &TSimModem::toHost, host, &TSimHost::send);
+  } else {
+    QObject::connect(host, &TSimHost::received, &pacer, &TSimPacer::fromHost);
+    QObject::connect(&pacer, &TSimPacer::toHost, host, &TSimHost::send);
+  }
   QObject::connect(&controller, &TSimController::baudChanged, &pacer, &TSimPacer::setBaud);
 
   // Whoever started us reads this line to learn where to connect.

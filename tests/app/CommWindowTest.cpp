@@ -4,6 +4,11 @@
 
 #include "MainWindowSupport.h"
 #include "app/comm/CommWindow.h"
+#include "app/comm/DialDialog.h"
+#include "ScriptedPrompts.h"
+#include "platform/AppParams.h"
+
+#include <QTemporaryDir>
 #include "app/main/DemoLine.h"
 #include "sim/SimController.h"
 
@@ -57,6 +62,36 @@ TEST_F(CommWindowTest, HidingLeavesTheControllersMenu)
   window->hide();
   // The logout keys leave at once, not when the menu's time-out would end it.
   EXPECT_TRUE(Objects->Demo()->Port()->Written().contains(QByteArray(4, 0x7F)));
+}
+
+} // namespace
+
+namespace {
+
+// The dial dialog offers the numbers dialled before and shows why a call
+// could not be made in its status line.
+TEST(DialDialogTest, OffersRememberedNumbersAndShowsWhyACallFailed)
+{
+  QTemporaryDir dir;
+  TAppParams params(dir.filePath("dial.ini"));
+  params.AppendLastDialed("0815");
+  params.SetDialNumber("0049");
+  TScriptedPrompts prompts;
+  TCommunication engine(TLinkSettings::From(params), prompts);
+
+  TDialDialog dialog(engine, params);
+  dialog.Prepare();
+  EXPECT_EQ(dialog.ListedNumbers(), (QStringList{"0049", "0815"}));
+  EXPECT_EQ(dialog.Number(), "0049");
+
+  dialog.SetNumber("555 1234");
+  dialog.Dial();
+  EXPECT_EQ(dialog.StatusText(), "Dialing 555 1234");
+  EXPECT_EQ(params.LastDialedCount(), 2);
+  EXPECT_EQ(params.DialNumber(), "555 1234");
+  // The port is closed: no modem to dial with.
+  ASSERT_TRUE(WaitUntil([&] { return !dialog.Dialling(); }, 5000));
+  EXPECT_EQ(dialog.StatusText(), "Device not selected");
 }
 
 } // namespace

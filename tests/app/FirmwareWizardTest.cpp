@@ -11,6 +11,7 @@
 #include "sim/SimController.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -63,6 +64,15 @@ TEST_F(FirmwareWizardTest, UploadsThroughTheDemoControllerAndKeepsTheFilesInTheP
   EXPECT_EQ(Objects->Demo()->Controller().firmwareUploads(), 1u);
   // Archived under its generation stamp in the user's bsl folder.
   EXPECT_TRUE(QFile::exists(Dir.filePath("user/bsl/en/prog-20120203-040506.bsl")));
+  // And the attempt is in the firmware log of the data folder.
+  QFile log(Dir.filePath("user/firmware.log"));
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  const QStringList fields = QString::fromUtf8(log.readAll()).trimmed().split('\t');
+  ASSERT_EQ(fields.size(), 7);
+  EXPECT_EQ(fields[1], QFileInfo(image).absoluteFilePath());
+  EXPECT_EQ(fields[2].size(), 64) << "the image's SHA-256";
+  EXPECT_EQ(fields[3], "4711");
+  EXPECT_EQ(fields[6], "Upload finished!");
 
   wizard->accept();
   EXPECT_EQ(Objects->Project().BslFileName(), image);

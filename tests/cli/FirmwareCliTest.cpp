@@ -5,7 +5,9 @@
 #include "QtPrinters.h"
 #include "SimProcess.h"
 
+#include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -60,17 +62,43 @@ TEST(CliFirmware, CheckReportsWhatTheFilesHoldAndRefusesBadOnes)
 TEST(CliFirmware, UploadEndsWithTheControllerRunningTheNewImage)
 {
   QTemporaryDir dir;
+  // The firmware log goes to the data folder, here one of the test's own.
+  QTemporaryDir data;
+  const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+  QStringList images;
   for (int rows : {4, 300}) {
     TBslImageRecipe recipe;
     recipe.Rows = rows;
     recipe.Generated = QDateTime(QDate(2011, 5, 6), QTime(7, 8, 9));
     const QString image = WriteImage(dir, QStringLiteral("prog%1.bsl").arg(rows), recipe);
+    images << image;
     TSimProcess sim({"--bootloader", "--firmware-date", "2008-01-01 00:00:00"});
     ASSERT_FALSE(sim.Port().isEmpty());
     const TRunResult r = RunCli({"--port", sim.Port(), "firmware-upload", image, "--yes"}, 60000);
     ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
     EXPECT_TRUE(r.Out.contains("Upload finished!")) << r.Out.toStdString();
     EXPECT_TRUE(r.Out.contains("Controller reports firmware generated: 2011-05-06 07:08:09")) << r.Out.toStdString();
+  }
+  QFile log(data.filePath("QUOR Vendral/ZEMO VT/firmware.log"));
+  const bool opened = log.open(QIODevice::ReadOnly);
+  if (oldData.isNull())
+    qunsetenv("XDG_DATA_HOME");
+  else
+    qputenv("XDG_DATA_HOME", oldData);
+  ASSERT_TRUE(opened) << log.fileName().toStdString();
+  const QStringList lines = QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 2);
+  for (int i = 0; i < 2; ++i) {
+    const QStringList f = lines[i].split('\t');
+    ASSERT_EQ(f.size(), 7) << lines[i].toStdString();
+    EXPECT_EQ(f[1], QFileInfo(images[i]).absoluteFilePath());
+    QFile image(images[i]);
+    image.open(QIODevice::ReadOnly);
+    EXPECT_EQ(f[2], QString::fromLatin1(QCryptographicHash::hash(image.readAll(), QCryptographicHash::Sha256).toHex()));
+    EXPECT_EQ(f[3], "4711") << "the restarted controller tells its serial number";
+    EXPECT_EQ(f[5], "2011-05-06 07:08:09");
+    EXPECT_EQ(f[6], "Upload finished!");
   }
 }
 

@@ -16,8 +16,9 @@ TEST_F(EngineFixture, WatchdogProvokesTheControllerAndTheLinkComesUp)
   EXPECT_EQ(Engine->State(), csDisconnected);
   ASSERT_TRUE(WaitUntil([this] { return Engine->State() == csCommunication; }));
   const QByteArray written = Line->Port()->Written();
-  // A menu key first, then the framed question for the firmware date with the fixed checksum.
-  EXPECT_TRUE(written.startsWith("1\x05")) << PrintableFrame(written).toStdString();
+  // A menu key first, the question for a modem, then the framed question for
+  // the firmware date with the fixed checksum.
+  EXPECT_TRUE(written.startsWith("1AT\r\n\x05")) << PrintableFrame(written).toStdString();
   EXPECT_TRUE(written.contains("WR0X0C200341")) << PrintableFrame(written).toStdString();
   EXPECT_TRUE(WaitUntil([this] { return Sink.Has(3104) && Sink.Has(3106); }));
   EXPECT_EQ(Notified.first(), csDisconnected);

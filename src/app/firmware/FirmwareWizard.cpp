@@ -349,6 +349,12 @@ void TFirmwareWizard::StartUpload()
   button(QWizard::CancelButton)->setEnabled(false);
   FProgress->setRange(0, FImage.Size());
   FProgress->setValue(0);
+  FLogEntry = TFirmwareLogEntry();
+  FLogEntry.Time = QDateTime::currentDateTime();
+  FLogEntry.File = QFileInfo(FImage.FileName()).absoluteFilePath();
+  FLogEntry.Sha256 = TFirmwareLog::FileSha256(FLogEntry.File);
+  FLogEntry.SerialNo = FSetup.Engine->ZEMOInfo()->SerialNo();
+  FLogEntry.DateBefore = FSetup.Engine->ZEMOInfo()->GeneratedDate();
   FImage.StampUpload(QDateTime::currentDateTime());
   FJob->Upload(FLoader.Bytes(), FImage.Blocks(), LoaderBaud(FLoader.FileName()));
 }
@@ -360,6 +366,13 @@ void TFirmwareWizard::ShowResult(bool ok, const QString &errorClass, const QStri
   FSucceeded = ok;
   unsetCursor();
   button(QWizard::CancelButton)->setEnabled(true);
+  if (!FSetup.LogFolder.isEmpty()) {
+    // Every attempt is logged, the failed ones above all.
+    FLogEntry.Result = ok ? QStringLiteral("Upload finished!") : errorClass + QStringLiteral(": ") + text;
+    QString why;
+    if (!TFirmwareLog(FSetup.LogFolder).Append(FLogEntry, &why))
+      FSetup.Prompts->Warning(tr("The firmware log cannot be written: %1").arg(why));
+  }
   if (ok) {
     const QString failure = ArchiveImage(FImage, FSetup.BslFolder);
     if (!failure.isEmpty())
@@ -400,6 +413,7 @@ TFirmwareWizard *OpenFirmwareWizard(TMainContext &context, IUserPrompts &prompts
   setup.Prompts = &prompts;
   setup.Project = &context.Project();
   setup.BslFolder = QDir(context.App().Paths().userDataDir()).filePath(QStringLiteral("bsl"));
+  setup.LogFolder = context.App().Paths().userDataDir();
   setup.Language = QLocale().name().left(2);
   setup.CommandLineImage = commandLineImage;
   setup.Automatic = automatic;

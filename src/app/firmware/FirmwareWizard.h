@@ -1,4 +1,5 @@
 #pragma once
+#include "comm/firmware/FirmwareLog.h"
 // The firmware upload wizard: checks the loader definition and the firmware
 // image, then uploads both through the controller's bootstrap loader. It holds
 // the line in firmware mode from its showing until it closes; the wire steps
@@ -25,6 +26,8 @@ struct TFirmwareWizardSetup {
   TProject *Project = nullptr;
   // The "bsl" folder of the program's data folder.
   QString BslFolder;
+  // Where the firmware log is kept (the program's data folder); empty: no log.
+  QString LogFolder;
   // The user-interface language's code ("en", "de", ...).
   QString Language = QStringLiteral("en");
   // A firmware file named on the command line: straight to the upload page.
@@ -91,6 +94,8 @@ private:
   bool FUploading = false;
   bool FUploaded = false;
   bool FSucceeded = false;
+  // The line the firmware log gets for the upload under way.
+  TFirmwareLogEntry FLogEntry;
   bool FLeft = false;
 
   QLineEdit *FLoaderEdit = nullptr;

@@ -1,6 +1,7 @@
 #include "app/main/MainActions.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QKeySequence>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -15,6 +16,7 @@ enum class TRule {
   Online,       // while the controller can be talked to
   Offline,      // while the user works offline: the offline parameter files
   Developer,    // while a project is open, and always for the developer
+  Modem,        // while a modem answers on the port
 };
 
 constexpr QStyle::StandardPixmap NoIcon = QStyle::SP_CustomBase;
@@ -79,7 +81,7 @@ const TActionRow Rows[] = {
   {A::HelpContext, "AcHelpContext", QT_TR_NOOP("&Context"), QKeyCombination(Qt::SHIFT, Qt::Key_F1), QT_TR_NOOP("Click a control to see what it does"), NoIcon, TRule::Always, false, false},
   {A::HelpAbout, "AcHelpAbout", QT_TR_NOOP("&About..."), None, nullptr, NoIcon, TRule::Always, false, false},
   {A::HelpSendInfo, "AcHelpSendInfo", QT_TR_NOOP("Send Bug Report"), None, nullptr, NoIcon, TRule::Always, false, false},
-  {A::Dial, "AcDial", QT_TR_NOOP("Dial"), None, nullptr, NoIcon, TRule::Project, true, false},
+  {A::Dial, "AcDial", QT_TR_NOOP("Dial"), None, nullptr, NoIcon, TRule::Modem, false, false},
   {A::MakeParamTestfile, "AcMakeParamTestfile", QT_TR_NOOP("Make Param Testfile"), None, nullptr, NoIcon, TRule::Project, false, true},
   // The engine's work-offline switch: closing the port is working offline.
   {A::WorkOffline, "AcWorkOffline", QT_TR_NOOP("Work off&line"), None, QT_TR_NOOP("Work offline (close the port)"), S::SP_MediaPause, TRule::Always, false, false},
@@ -102,6 +104,7 @@ bool Enabled(TRule rule, const TMainActionState &state)
   case TRule::Online: return state.Online;
   case TRule::Offline: return state.WorkOffline;
   case TRule::Developer: return state.ProjectOpen || state.Developer;
+  case TRule::Modem: return state.ModemPresent;
   }
   return false;
 }
@@ -142,6 +145,14 @@ void TMainActions::UpdateEnabled(const TMainActionState &state)
     action->setEnabled(!row.Unavailable && Enabled(row.Rule, state));
     if (row.DeveloperOnly)
       action->setVisible(state.Developer);
+  }
+  // One command makes the call and ends it.
+  QAction *dial = Action(TMainAction::Dial);
+  const QString caption = state.ModemConnected ? QStringLiteral(QT_TR_NOOP("HangUp")) : QStringLiteral(QT_TR_NOOP("Dial"));
+  if (dial->text() != QCoreApplication::translate("TMainForm", caption.toLatin1().constData())) {
+    dial->setText(QCoreApplication::translate("TMainForm", caption.toLatin1().constData()));
+    dial->setStatusTip(dial->text());
+    dial->setToolTip(dial->text());
   }
   QAction *offline = Action(TMainAction::WorkOffline);
   const QSignalBlocker block(offline);

@@ -34,6 +34,9 @@ struct TMainActionState {
   bool WorkOffline = false;
   // The user logged on is the developer account of the settings.
   bool Developer = false;
+  // A modem answers on the port; a call through it is up.
+  bool ModemPresent = false;
+  bool ModemConnected = false;
 };
 
 class TMainActions {

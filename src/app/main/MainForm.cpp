@@ -1,5 +1,6 @@
 #include "app/main/MainForm.h"
 #include "app/comm/CommWindow.h"
+#include "app/comm/DialDialog.h"
 #include "app/firmware/FirmwareWizard.h"
 #include "comm/LinkSession.h"
 
@@ -157,6 +158,7 @@ TMainForm::TMainForm(TMainContext &context, QWidget *parent)
   // A controller too old for framed requests is offered new firmware.
   connect(&FEngine, &TCommunication::FirmwareUpdateSuggested, this, [this] { FirmwareWizard(QString(), true); });
   connect(&FProject, &TProject::SavedChanged, this, [this] { UpdateActions(); });
+  connect(&FEngine, &TCommunication::ModemChanged, this, [this] { UpdateActions(); });
 
   FWallpaper = std::make_unique<TWallpaper>(*FMdi, FContext.App().Picture(QStringLiteral("quor bg.png")),
                                             FContext.App().Picture(QStringLiteral("quorlogo.png")));
@@ -229,6 +231,16 @@ void TMainForm::ConnectActions()
        CommWindow()->raise();
      }},
     {TMainAction::HelpSendInfo, [] { throw ESendBugTraceInformation(); }},
+    {TMainAction::Dial, [this] {
+       if (FEngine.ModemConnected()) {
+         FEngine.HangUp();
+         return;
+       }
+       TDialDialog *dialog = DialDialog();
+       dialog->Prepare();
+       dialog->show();
+       dialog->raise();
+     }},
   };
   for (const auto &[id, handler] : handlers)
     connect(Action(id), &QAction::triggered, this, handler);
@@ -251,6 +263,21 @@ TFirmwareWizard *TMainForm::FirmwareWizard(const QString &commandLineImage, bool
     connect(FFirmwareWizard, &QWizard::finished, this, &TMainForm::close, Qt::QueuedConnection);
   }
   return FFirmwareWizard;
+}
+
+TDialDialog *TMainForm::DialDialog()
+{
+  if (!FDialDialog) {
+    FDialDialog = new TDialDialog(FEngine, FContext.Params(), this);
+    FDialDialog->setFont(font());
+    // The options dialog is not one of this window's commands yet.
+    connect(FDialDialog, &TDialDialog::OptionsRequested, this, [this] {
+      QAction *options = Action(TMainAction::ToolsOptions);
+      if (options->isEnabled())
+        options->trigger();
+    });
+  }
+  return FDialDialog;
 }
 
 TCommWindow *TMainForm::CommWindow()
@@ -307,6 +334,8 @@ void TMainForm::UpdateActions()
   state.Online = !FEngine.WorkOffline() && !FEngine.IsOffline();
   state.WorkOffline = FEngine.WorkOffline();
   state.Developer = FDeveloper;
+  state.ModemPresent = FEngine.PortOpen() && FEngine.ModemPresent();
+  state.ModemConnected = FEngine.ModemConnected();
   FActions->UpdateEnabled(state);
 }
 

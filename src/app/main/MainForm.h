@@ -40,6 +40,7 @@ class TqxDesktopAlert;
 class TqxStatusBar;
 
 class TCommWindow;
+class TDialDialog;
 class TFirmwareWizard;
 class TWebUpdateCommand;
 
@@ -110,6 +111,8 @@ public:
   THelpWindow *ShowHelp(const QString &page = QString());
   THelpWindow *HelpWindow() const { return FHelp; }
   TWebUpdateCommand &WebUpdate() { return *FWebUpdate; }
+  // Shows the dial dialog (made on first use).
+  TDialDialog *DialDialog();
 
 private:
   // IProjectView
@@ -165,6 +168,7 @@ private:
   QPointer<TCommWindow> FCommWindow;
   QPointer<THelpWindow> FHelp;
   TWebUpdateCommand *FWebUpdate = nullptr;
+  QPointer<TDialDialog> FDialDialog;
   std::unique_ptr<TDeviceCheck> FDeviceCheck;
   std::unique_ptr<TEmergencyBadge> FBadge;
   std::unique_ptr<TWallpaper> FWallpaper;

@@ -78,6 +78,11 @@ TStatusPresenter::TStatusPresenter(TCommunication &engine, TqxStatusBar &bar, QT
     if (FStatistics.isActive())
       ShowStatistics();
   });
+  // What the modem does and why a call failed show in the hint panel.
+  connect(&FEngine, &TCommunication::ModemStatusChanged, this, [this](const QString &text) { FBar.SetPanelText(0, text); });
+  connect(&FEngine, &TCommunication::ModemFailed, this,
+          [this](int, const QString &text) { FBar.SetPanelText(0, text.trimmed()); });
+  connect(&FEngine, &TCommunication::ModemChanged, this, &TStatusPresenter::Refresh);
   FStatistics.setInterval(1000);
   connect(&FStatistics, &QTimer::timeout, this, &TStatusPresenter::ShowStatistics);
   auto *f9 = new QShortcut(QKeySequence(Qt::Key_F9), &FBar);
