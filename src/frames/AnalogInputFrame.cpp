@@ -223,6 +223,7 @@ TAnalogInputFrame::TAnalogInputFrame(QWidget *parent)
   auto *filterRow = new QHBoxLayout;
   auto *filterLbl = new QLabel(tr("Filter &Time:"));
   TQuorSpinEdit *filter = AddSetting(ptAnaExp, "FFilter", 0, FilterMax);
+  filter->setMinimumWidth(90);
   filterLbl->setBuddy(filter);
   filterRow->addWidget(filterLbl);
   filterRow->addWidget(filter);
@@ -562,6 +563,7 @@ void TAnalogInputFrame::RebuildCurve()
   QVector<double> keys;
   QVector<double> values;
   FChart->clearItems();
+  QList<TPoint> labelled;
   for (const TPoint &p : std::as_const(points)) {
     FPoints << p.At;
     FLabels << p.Label;
@@ -569,11 +571,7 @@ void TAnalogInputFrame::RebuildCurve()
     values << p.At.y();
     if (p.Label.isEmpty())
       continue;
-    auto *text = new QCPItemText(FChart);
-    text->position->setCoords(p.At);
-    text->setPositionAlignment(Qt::AlignLeft | Qt::AlignBottom);
-    text->setText(p.Label);
-    text->setFont(QFont(font().family(), 8));
+    labelled << p;
   }
   FChart->graph(0)->setData(keys, values, true);
 
@@ -606,6 +604,20 @@ void TAnalogInputFrame::RebuildCurve()
     const double reach = std::max(std::abs(low), std::abs(high)) + AxisMargin;
     FChart->yAxis->setRange(-reach, reach);
     FCrossing = 50;
+  }
+  // Labels stay inside the chart: below points in the upper half, left of
+  // points near the right edge.
+  const QCPRange x = FChart->xAxis->range();
+  const QCPRange y = FChart->yAxis->range();
+  for (const TPoint &p : std::as_const(labelled)) {
+    auto *text = new QCPItemText(FChart);
+    text->position->setCoords(p.At);
+    const Qt::Alignment vertical = p.At.y() > y.center() ? Qt::AlignTop : Qt::AlignBottom;
+    const Qt::Alignment horizontal = p.At.x() > x.lower + 0.8 * x.size() ? Qt::AlignRight : Qt::AlignLeft;
+    text->setPositionAlignment(vertical | horizontal);
+    text->setPadding(QMargins(3, 1, 3, 1));
+    text->setText(p.Label);
+    text->setFont(QFont(font().family(), 8));
   }
   FChart->replot(QCustomPlot::rpQueuedReplot);
 }

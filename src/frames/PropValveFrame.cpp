@@ -28,6 +28,7 @@ TQuorSpinEdit *NumberField(const char *name, int minValue, int maxValue, int ste
   field->SetLimits(minValue, maxValue);
   field->SetIncrement(step);
   field->SetCutsToLimits(true);
+  field->setMinimumWidth(110);
   return field;
 }
 
@@ -43,6 +44,8 @@ TPropValveFrame::TPropValveFrame(QWidget *parent)
   FType->setObjectName(QStringLiteral("FType"));
   FType->setToolTip(tr("Connected device"));
   FType->addItem(tr("Select default values"));
+  // A device that is none of the types shows the offer to choose one.
+  FType->setPlaceholderText(tr("Select default values"));
   for (const TValveType &type : TPropValve::ValveTypes())
     FType->addItem(QLatin1String(type.Text));
   auto *typeLbl = new QLabel(tr("&Device:"));
@@ -76,6 +79,9 @@ TPropValveFrame::TPropValveFrame(QWidget *parent)
   parameterTab->setObjectName(QStringLiteral("ParameterTab"));
   auto *columns = new QHBoxLayout(parameterTab);
   auto *form = new QFormLayout;
+  // Numbers of four digits need no more room than this; wide fields only
+  // push the switches out of sight.
+  form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
   FDitherAmpl = NumberField("FDitherAmpl", 0, 480, 10);
   FDitherFreq = NumberField("FDitherFreq", MinFrequency, MaxFrequency, 1);
   FIMax = NumberField("FIMax", 50, 1130, 10);
@@ -88,7 +94,8 @@ TPropValveFrame::TPropValveFrame(QWidget *parent)
   form->addRow(tr("I-min [mA]"), FIMin);
   form->addRow(tr("I-prep [mA]"), FIPrep);
   form->addRow(tr("Resistor [Ohm]"), FResistance);
-  columns->addLayout(form, 1);
+  columns->addLayout(form);
+  columns->addSpacing(24);
   auto *switches = new QVBoxLayout;
   FTwinCoil = new QCheckBox(tr("&Twin Coil"));
   FTwinCoil->setObjectName(QStringLiteral("FTwinCoil"));
@@ -106,8 +113,8 @@ TPropValveFrame::TPropValveFrame(QWidget *parent)
                      static_cast<QWidget *>(FNormalDither)})
     switches->addWidget(w);
   switches->addStretch(1);
-  switches->addWidget(FCopy);
-  columns->addLayout(switches);
+  switches->addWidget(FCopy, 0, Qt::AlignRight);
+  columns->addLayout(switches, 1);
   FParameterPage->addTab(parameterTab, tr("Parameter"));
   FRampPanel = new TRampRegisterFrame;
   FRampTab = new QWidget;

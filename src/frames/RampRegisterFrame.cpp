@@ -56,6 +56,8 @@ TRampRegisterFrame::TRampRegisterFrame(QWidget *parent)
       row.Field->SetLimits(0, MaxTime);
       row.Field->SetIncrement(text.Time ? 10 : 100);
       row.Field->SetCutsToLimits(true);
+      row.Field->setMinimumWidth(90);
+      row.Field->setMaximumWidth(140);
       // The sign heads the rows of its direction: "+" before PU, "-" before NU.
       if (kind == ptAnaRampPu || kind == ptAnaRampPu2 || kind == ptAnaRampNu || kind == ptAnaRampNu2) {
         auto *sign = new QLabel(text.Negative ? QStringLiteral("-") : QStringLiteral("+"));
@@ -89,7 +91,7 @@ TRampRegisterFrame::TRampRegisterFrame(QWidget *parent)
           Commit(bound);
       });
     }
-    grid->setColumnStretch(2, 1);
+    grid->setColumnStretch(4, 1);
     grid->setRowStretch(line, 1);
     layout->addWidget(box, 1);
   }
