@@ -9,6 +9,7 @@
 
 #include <QEvent>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -88,6 +89,18 @@ QString TConnectionFrame::NotInProjectText()
   return tr("Data not included in current project!");
 }
 
+QString TConnectionFrame::ErrorWords(int flags)
+{
+  const char *const words[] = {QT_TR_NOOP("CableBreak"), QT_TR_NOOP("ShortCircuit"), QT_TR_NOOP("PlacementError"),
+                               QT_TR_NOOP("RangeError")};
+  QString text;
+  for (int bit = 1; bit <= 4; ++bit) {
+    if ((flags & (1 << bit)) != 0)
+      text += QLatin1Char(' ') + tr(words[bit - 1]);
+  }
+  return text;
+}
+
 TConnectionHeader *TConnectionFrame::Header() const
 {
   return FSubject != nullptr ? dynamic_cast<TConnectionHeader *>(FSubject->ConnectionHeader()) : nullptr;
@@ -96,6 +109,33 @@ TConnectionHeader *TConnectionFrame::Header() const
 bool TConnectionFrame::OnlineBlocked() const
 {
   return FLink != nullptr && FLink->OnlineBlocked();
+}
+
+void TConnectionFrame::ArrangeAsEditor(QWidget *parameterPage)
+{
+  RealDataLayout();
+  // The panels stay children of the frame when the column gives way to
+  // the grid.
+  delete layout();
+  auto *grid = new QGridLayout(this);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->addWidget(FNamePage, 0, 0);
+  grid->addWidget(FInfoTab, 0, 1);
+  grid->addWidget(parameterPage, 1, 0, 1, 2);
+  grid->addWidget(FRealDataTab, 2, 0);
+  grid->setColumnStretch(0, 1);
+  grid->setColumnStretch(1, 1);
+  grid->setRowStretch(1, 1);
+}
+
+bool TConnectionFrame::IsOffline() const
+{
+  return FLink == nullptr || FLink->IsOffline();
+}
+
+QFormLayout *TConnectionFrame::NameLayout() const
+{
+  return static_cast<QFormLayout *>(FNamePage->widget(0)->layout());
 }
 
 void TConnectionFrame::Bind(TConnection *subject)
@@ -132,7 +172,7 @@ void TConnectionFrame::Refill()
 
 void TConnectionFrame::ShowHeader()
 {
-  const TConnectionHeader *header = Header();
+  TConnectionHeader *header = Header();
   const bool known = header != nullptr;
   const TUpdatingScope updating(*this);
   for (QWidget *w : {static_cast<QWidget *>(FNameLbl), static_cast<QWidget *>(FDeviceLbl),
@@ -149,6 +189,7 @@ void TConnectionFrame::ShowHeader()
   if (!FRemark->hasFocus() || !FRemark->document()->isModified())
     FRemark->setPlainText(known ? header->Remark() : QString());
   FInfo->setText(known ? header->GetHint() : NotInProjectText());
+  HeaderShown(header);
 }
 
 void TConnectionFrame::SubjectChanged(const TSubjectChange &change)

@@ -37,7 +37,7 @@ public:
   ~TConnectionFrame() override;
 
   // The link whose OnlineBlocked disables the editable fields; none: never.
-  void SetLink(ILink *link) { FLink = link; }
+  virtual void SetLink(ILink *link) { FLink = link; }
 
   // IObserver. A subject of another class than the frame's (or none)
   // releases the frame.
@@ -56,6 +56,9 @@ public:
   QLabel *InfoLabel() const { return FInfo; }
 
   static QString NotInProjectText();
+  // The words of error flag bits 1 to 4, each after a blank:
+  // " CableBreak RangeError".
+  static QString ErrorWords(int flags);
 
 protected:
   // Whether the frame shows connections of this class.
@@ -90,6 +93,19 @@ protected:
                    std::function<void(int)> set);
 
   QTabWidget *NamePage() const { return FNamePage; }
+  // The layout of the richer editors: name and info side by side, the
+  // parameter page over the full width, the live values below on the left.
+  void ArrangeAsEditor(QWidget *parameterPage);
+  QTabWidget *InfoTab() const { return FInfoTab; }
+  // None until RealDataLayout made it.
+  QTabWidget *RealDataTab() const { return FRealDataTab; }
+  // The rows of the name tab: name, device, remark.
+  QFormLayout *NameLayout() const;
+  ILink *Link() const { return FLink; }
+  bool IsOffline() const;
+  // Runs at the end of every header display, with Updating set; header is
+  // none when the frame shows nothing of the project.
+  virtual void HeaderShown(TConnectionHeader *header) { Q_UNUSED(header); }
 
   struct TUpdatingScope {
     explicit TUpdatingScope(TConnectionFrame &frame)

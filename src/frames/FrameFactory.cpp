@@ -1,9 +1,12 @@
 #include "frames/FrameFactory.h"
 
+#include "frames/AnalogInputFrame.h"
 #include "frames/DefaultConnectionFrame.h"
 #include "frames/DigitalInputFrame.h"
 #include "frames/DigitalOutputFrame.h"
 #include "frames/FrequencyInputFrame.h"
+#include "frames/PropValveFrame.h"
+#include "frames/RampFrame.h"
 #include "frames/SupplyFrames.h"
 #include "frames/UserParameterFrame.h"
 #include "model/Parameters.h"
@@ -27,9 +30,12 @@ TConnectionFrame *CreateConnectionFrame(TConnection *connection, QWidget *parent
     return new TSecretParameterFrame(parent);
   if (dynamic_cast<TUserParameter *>(connection) != nullptr)
     return new TUserParameterFrame(parent);
-  if (dynamic_cast<TAnalogInput *>(connection) != nullptr || dynamic_cast<TPropValve *>(connection) != nullptr
-      || dynamic_cast<TRamp *>(connection) != nullptr)
-    return new TDefaultConnectionFrame(parent);
+  if (dynamic_cast<TAnalogInput *>(connection) != nullptr)
+    return new TAnalogInputFrame(parent);
+  if (dynamic_cast<TPropValve *>(connection) != nullptr)
+    return new TPropValveFrame(parent);
+  if (dynamic_cast<TRamp *>(connection) != nullptr)
+    return new TRampFrame(parent);
   return nullptr;
 }
 

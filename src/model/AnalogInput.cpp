@@ -1,6 +1,8 @@
 #include "model/AnalogInput.h"
 
 #include "model/Link.h"
+#include "model/Parameters.h"
+#include "model/Ramp.h"
 #include "model/UpdateElement.h"
 
 namespace {
@@ -20,6 +22,50 @@ TAnalogInput::TAnalogInput(TConnectionContext &context, int channel)
 IConnectionHeader *TAnalogInput::ConnectionHeader() const
 {
   return ProjectHeader(ctAnalogInput, Channel());
+}
+
+int TAnalogInput::RampChannel(int channel)
+{
+  constexpr int FirstExtensionInput = 32;
+  constexpr int ExtensionRampOffset = 16;
+  return channel < FirstExtensionInput ? channel : channel + ExtensionRampOffset;
+}
+
+TRamp *TAnalogInput::Ramp() const
+{
+  return Parameters() != nullptr ? Parameters()->GetRamp(RampChannel(Channel())) : nullptr;
+}
+
+bool TAnalogInput::HasNegativeBranch(int inputType)
+{
+  constexpr int Potentiometer = 0;
+  constexpr int CurrentLoop = 2;
+  return inputType != Potentiometer && inputType != CurrentLoop;
+}
+
+const std::array<TSensorPreset, 3> &TAnalogInput::SensorPresets()
+{
+  static const std::array<TSensorPreset, 3> presets = {{
+    {2, {950, 880, 176, 0, 0, 90, 400, 0, 0, 0, 4}},
+    {0, {900, 850, 160, 0, 0, 100, 1000, 0, 0, 0, 4}},
+    {1, {850, 750, 547, 453, 250, 100, 1000, 0, 0, -1000, 3}},
+  }};
+  return presets;
+}
+
+const std::array<TParamTypes, 11> &TAnalogInput::PresetOrder()
+{
+  static const std::array<TParamTypes, 11> order = {ptAnaMxxp, ptAnaMxp, ptAnaMnp, ptAnaMnn,
+                                                    ptAnaMxn,  ptAnaMxxn, ptAnaPxp, ptAnaPnp,
+                                                    ptAnaNnp,  ptAnaNxp, ptAnaExp};
+  return order;
+}
+
+void TAnalogInput::ApplyPreset(const TSensorPreset &preset)
+{
+  SetInputType(preset.InputType);
+  for (std::size_t i = 0; i < PresetOrder().size(); ++i)
+    SetSetting(PresetOrder()[i], preset.Values[i]);
 }
 
 int TAnalogInput::Setting(TParamTypes kind) const

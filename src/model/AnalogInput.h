@@ -6,6 +6,15 @@
 
 #include <array>
 
+class TRamp;
+
+// Default values for a common kind of sensor: the input type and the eleven
+// calibration settings, ErrorTop .. Filter in the order they are written.
+struct TSensorPreset {
+  int InputType;
+  std::array<int, 11> Values;
+};
+
 class TAnalogInput : public TSettingConnection {
 public:
   static constexpr int SettingCount = 12; // ptAnaTyp .. ptAnaExp
@@ -58,6 +67,24 @@ public:
 
   void ReceiveValue(const TUpdateElement &element) override;
   QList<int> PolledAddresses() const override;
+
+  // The ramp that belongs to the input: ramp c for c up to 31, ramp c + 16
+  // for the inputs of the extension.
+  static int RampChannel(int channel);
+  // None outside a parameter set.
+  TRamp *Ramp() const;
+
+  // Whether the input type has a negative branch (all but the potentiometer
+  // and 4..20 mA inputs).
+  static bool HasNegativeBranch(int inputType);
+
+  // The sensor presets: pressure sensor, potentiometer, Hall sensor.
+  static const std::array<TSensorPreset, 3> &SensorPresets();
+  // The kinds the preset values go to, in the order they are written.
+  static const std::array<TParamTypes, 11> &PresetOrder();
+  // Writes the preset through the setters: the type, then the eleven
+  // values in their order.
+  void ApplyPreset(const TSensorPreset &preset);
 
   // Asks for all twelve settings at once; their arrival is not written back.
   void ReadAll();

@@ -39,6 +39,9 @@ public:
   // The addresses kept fresh while somebody observes this connection.
   virtual QList<int> PolledAddresses() const { return {}; }
 
+  // The parameter set the connection belongs to; none for a stand-alone one.
+  TParameters *ParameterSet() const { return FContext.Parameters; }
+
   TShowOnScope &ShowOnScope() { return FShowOnScope; }
   const TShowOnScope &ShowOnScope() const { return FShowOnScope; }
   void ExecuteShowOnScope();

@@ -1,9 +1,11 @@
 #include "model/PropValve.h"
 
+#include "model/DateValue.h"
 #include "model/Link.h"
 #include "model/Parameters.h"
 #include "model/Rounding.h"
 #include "model/UpdateElement.h"
+#include "model/ZEMOInfo.h"
 
 #include <QScopedValueRollback>
 
@@ -37,6 +39,47 @@ TPropValve::TPropValve(TConnectionContext &context, int channel)
 IConnectionHeader *TPropValve::ConnectionHeader() const
 {
   return ProjectHeader(ctPropValve, Channel());
+}
+
+TRamp *TPropValve::Ramp() const
+{
+  return Parameters() != nullptr ? Parameters()->GetRamp(RampChannel(Channel())) : nullptr;
+}
+
+const std::array<TValveType, 8> &TPropValve::ValveTypes()
+{
+  static const std::array<TValveType, 8> types = {{
+    {"KDR 24 Volt", 400, 50, 580, 280, 0, 28, true, true},
+    {"KDR 12 Volt", 500, 50, 1260, 500, 0, 8, true, true},
+    {"TWG 24 Volt", 360, 50, 500, 200, 0, 26, false, true},
+    {"TWG 12 Volt", 360, 50, 1200, 500, 0, 8, false, true},
+    {"KDR-5/3 24 Volt", 400, 50, 570, 270, 0, 28, true, true},
+    {"KDR-5/3 12 Volt", 400, 50, 1200, 500, 0, 8, true, true},
+    {"KDR-2 24 Volt", 360, 50, 480, 240, 0, 18, false, true},
+    {"KDR-2 12 Volt", 360, 50, 950, 450, 0, 5, false, true},
+  }};
+  return types;
+}
+
+void TPropValve::ApplyValveType(const TValveType &type)
+{
+  SetDitherAmpl(type.DitherAmpl);
+  SetDitherFreq(type.DitherFreq);
+  SetIMax(type.IMax);
+  SetIMin(type.IMin);
+  SetIPrep(type.IPrep);
+  SetResistance(type.Resistance);
+  SetTwinCoil(type.TwinCoil);
+  SetPWM(type.PWM);
+}
+
+bool TPropValve::CanSwitchCurrentControl() const
+{
+  const TZEMOInfo *info = Parameters() != nullptr ? Parameters()->DeviceInfo() : nullptr;
+  if (info == nullptr || info->GeneratedDate() <= 0)
+    return true;
+  static const double firstWithCurrentControl = EncodeDateValue(QDate(2007, 12, 16));
+  return info->GeneratedDate() >= firstWithCurrentControl;
 }
 
 TPropValve *TPropValve::Partner() const
@@ -77,6 +120,7 @@ bool TPropValve::JoinAwaitedWord(TAwaitedWord word, TPropValve *partner)
   }
   FAwaited |= word;
   FWritePending = true;
+  FPendingKinds = {int(ptUnknown)};
   return true;
 }
 
@@ -288,6 +332,7 @@ void TPropValve::SetSecretFlag(TParamTypes kind, bool &field, bool &previous, bo
     secret->CollectBit(Channel(), value);
     FAwaited |= awaited;
     FWritePending = true;
+    FPendingKinds = {int(ptUnknown)};
     SetVerified(kind, {TVerifyState::vsPending, value ? 1 : 0, 0});
     return;
   }
@@ -431,6 +476,7 @@ void TPropValve::ReceiveDither(int word)
     TakeIfUnknown(FS.DitherAmpl, FPrevious.DitherAmpl, ptDitherAmp, ampl);
     TakeIfUnknown(FS.DitherFreq, FPrevious.DitherFreq, ptDitherFreq, freq);
     FWritePending = WriteWholeWord(ParamAddress(ptDither, Channel()), word & 0xFFFF, DitherWord());
+    FPendingKinds = {int(ptUnknown)};
     if (!FWritePending) {
       // The controller held the word with the edit in it already.
       TakeAnswer(ptDitherAmp, FS.DitherAmpl);
@@ -454,6 +500,8 @@ void TPropValve::ReceiveSecretBit(int secretChannel, TAwaitedWord awaited, bool 
       const bool edited = secretChannel == PWMSecretChannel ? FS.PWM : FS.NormalDither;
       if (secret->WritePending() && Known(secret->Value()) && Bit(secret->Value(), Channel()) == edited) {
         FWritePending = true;
+        FPendingKinds = {int(ptUnknown)};
+    FPendingKinds = {int(ptUnknown)};
         return;
       }
       // Otherwise the parameter holds what counts now: the word as it came,
@@ -486,10 +534,14 @@ void TPropValve::ReceiveAwaitedPairWord(std::uint16_t word, TPropValve *partner)
   if (partner != nullptr)
     partner->FS.PairWord = combined;
   const bool written = WriteWholeWord(ParamAddress(ptR20, Channel()), word, combined);
-  if (waits)
+  if (waits) {
     FWritePending = written;
-  if (partnerWaits)
+    FPendingKinds = {int(ptUnknown)};
+  }
+  if (partnerWaits) {
     partner->FWritePending = written;
+    partner->FPendingKinds = {int(ptUnknown)};
+  }
   if (!written) {
     TakeAnswer(ptR20, FS.Resistance);
     if (partner != nullptr)

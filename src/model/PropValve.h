@@ -15,10 +15,25 @@
 
 #include "model/SettingConnection.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 
+class TRamp;
 class TSecretParameter;
+
+// A valve type's default settings, applied in this order.
+struct TValveType {
+  const char *Text;
+  int DitherAmpl;
+  int DitherFreq;
+  int IMax;
+  int IMin;
+  int IPrep;
+  int Resistance;
+  bool TwinCoil;
+  bool PWM;
+};
 
 class TPropValve : public TSettingConnection {
 public:
@@ -53,6 +68,24 @@ public:
   static int DitherWord(int ampl, int freq);
   static void DecodeDither(int word, int &ampl, int &freq);
   int DitherWord() const { return DitherWord(FS.DitherAmpl, FS.DitherFreq); }
+
+  // Valve c has ramp c + 32.
+  static int RampChannel(int channel) { return channel + FirstValveRamp; }
+  static constexpr int FirstValveRamp = 32;
+  // None outside a parameter set.
+  TRamp *Ramp() const;
+  // The second valve of a twin-coil pair is driven by the first: it has no
+  // settings and no ramp of its own.
+  bool IsTwinCoilSecond() const { return FS.TwinCoil && (Channel() & 1) != 0; }
+
+  // The valve types whose defaults can be applied.
+  static const std::array<TValveType, 8> &ValveTypes();
+  // Sets the type's defaults through the setters: dither amplitude and
+  // frequency, the three currents, resistance, twin coil, current control.
+  void ApplyValveType(const TValveType &type);
+  // Firmware generated before 16 December 2007 cannot switch current
+  // control or normal dither; unknown firmware is taken as newer.
+  bool CanSwitchCurrentControl() const;
 
   // The valve type chosen by the user (the header's CType); 0 without header.
   int PropType() const;

@@ -63,7 +63,8 @@ bool TSettingConnection::WriteThrough(int oldValue, int newValue, TSameValueNoti
   if (newValue == oldValue) {
     // The read-back of our own write arrives here, or nothing changed.
     const bool wasPending = FWritePending;
-    FWritePending = false;
+    FPendingKinds.remove(int(noticeKind));
+    FWritePending = FWritePending && !FPendingKinds.isEmpty() && !FPendingKinds.contains(int(ptUnknown));
     if (Receiving()) {
       if (VerifyState(noticeKind) == TVerifyState::vsPending)
         TakeAnswer(noticeKind, noticeValue);
@@ -75,21 +76,31 @@ bool TSettingConnection::WriteThrough(int oldValue, int newValue, TSameValueNoti
     return false;
   }
   store();
-  if (Receiving() || FWritePending || !LinkTakesWrites() || (!complete && !readFirst)) {
+  const bool heldBack =
+    FWritePending && (FPendingKinds.contains(int(ptUnknown)) || FPendingKinds.contains(int(noticeKind)));
+  if (Receiving() || heldBack || !LinkTakesWrites() || (!complete && !readFirst)) {
     // Values that come from the controller (block read, a read-back that
     // differs from what was written, a value nobody asked for) must never
     // be written back. They all arrive through the dispatch; a value typed
     // while a block read is on its way is the user's and goes out.
     TakeKeptValue(noticeKind, noticeValue);
     NotifyValue(noticeKind, noticeValue);
-    FWritePending = false;
+    if (heldBack && !FPendingKinds.contains(int(ptUnknown))) {
+      FPendingKinds.remove(int(noticeKind));
+      FWritePending = !FPendingKinds.isEmpty();
+    } else {
+      FWritePending = false;
+    }
     return true;
   }
   if (complete)
     write();
   else
     readFirst();
+  if (!FWritePending)
+    FPendingKinds.clear();
   FWritePending = true;
+  FPendingKinds.insert(int(noticeKind));
   SetVerified(noticeKind, {TVerifyState::vsPending, noticeValue, 0});
   return true;
 }

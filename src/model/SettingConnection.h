@@ -15,6 +15,7 @@
 #include "model/VerifiedValue.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <functional>
 
@@ -69,6 +70,11 @@ protected:
   void TakeKeptValue(TParamTypes kind, int value);
 
   bool FWritePending = false;
+  // The settings whose writes wait for their read-backs (ptUnknown: a
+  // shared word, which holds back every change). Only another change of a
+  // waiting setting is held back, so that several settings changed in a row
+  // (a preset, a copy from another channel) all go out.
+  QSet<int> FPendingKinds;
   bool FBlockRead = false;
 
 private:

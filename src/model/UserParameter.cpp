@@ -149,6 +149,7 @@ void TSecretParameter::CollectBit(int bit, bool on)
       return;
     Link()->ReadIdx(Address(), 1);
     FWritePending = true;
+    FPendingKinds = {int(ptUnknown)};
   }
   const unsigned mask = 1u << bit;
   FCollectedMask |= mask;

@@ -65,6 +65,8 @@ public:
   void SetIsDefault(bool value);
 
   const TPinInfo &PinInfo() const { return FPin; }
+  // Where the header reports changes; none outside a project.
+  IChangeMarker *Marker() const { return FMarker; }
   // Whether the pin came from the catalogue (RefreshPin looks it up again).
   bool PinFromCatalogue() const { return FPinFromCatalogue; }
   // The pin's name and default name, "ZEMO4 - X1.4 Analog Input 3"; empty

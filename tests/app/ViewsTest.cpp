@@ -110,8 +110,8 @@ TEST_F(ViewsTest, SelectingAPinShowsItsFrameBoundToIt)
     {ctFrequencyInput, "TFrequencyInputFrame", [&](int c) { return p.GetFrequencyInput(c); }},
     {ctPowerSupply, "TPowerSupplyFrame", [&](int) { return p.PowerSupply(); }},
     {ctSensorSupply, "TSensorSupplyFrame", [&](int) { return p.SensorSupply(); }},
-    {ctAnalogInput, "TDefaultConnectionFrame", {}},
-    {ctPropValve, "TDefaultConnectionFrame", {}},
+    {ctAnalogInput, "TAnalogInputFrame", [&](int c) { return p.GetAnalogInput(c); }},
+    {ctPropValve, "TPropValveFrame", [&](int c) { return p.GetPropValve(c); }},
     {ctRelayOutput, "TDefaultConnectionFrame", {}},
     {ctGND, "TDefaultConnectionFrame", {}},
   };
@@ -249,6 +249,18 @@ TEST_F(ViewsTest, TheChannelsViewGroupsEveryChannel)
   ASSERT_NE(unconfigured, nullptr);
   view->Tree()->setCurrentItem(view->ItemOf(unconfigured));
   EXPECT_EQ(view->RightBox()->title(), TConnectionFrame::NotInProjectText());
+  // Ramps have an editor of their own, next to the inputs and valves.
+  const struct {
+    TConnection *Connection;
+    const char *Frame;
+  } editors[] = {{p.GetAnalogInput(0), "TAnalogInputFrame"}, {p.GetPropValve(0), "TPropValveFrame"},
+                 {p.GetRamp(TPropValve::RampChannel(0)), "TRampFrame"}};
+  for (const auto &e : editors) {
+    view->Tree()->setCurrentItem(view->ItemOf(e.Connection));
+    ASSERT_NE(view->CurrentFrame(), nullptr) << e.Frame;
+    EXPECT_STREQ(view->CurrentFrame()->metaObject()->className(), e.Frame);
+    EXPECT_EQ(view->CurrentFrame()->Subject(), e.Connection);
+  }
   EXPECT_FALSE(p.GetFrequencyInput(0)->HasObserver(view));
   view->Tree()->setCurrentItem(user);
   EXPECT_STREQ(view->CurrentFrame()->metaObject()->className(), "TUserParameterFrame");

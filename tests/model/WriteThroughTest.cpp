@@ -333,3 +333,23 @@ TEST_F(WriteThroughTest, VadidaValuesAreWrittenOnlyOnRequestAndOnlyWhenChanged)
   EXPECT_EQ(v->Name(), QStringLiteral("Vadida 4"));
   v->UnRegisterObserver(&Observer);
 }
+
+// A preset or a copy from another channel sets several settings in a row:
+// each goes out, and only a second change of the setting still waiting for
+// its read-back is held back.
+TEST_F(WriteThroughTest, ChangesOfOtherSettingsWhileAWriteIsPendingAreWritten)
+{
+  TAnalogInput *input = Params.GetAnalogInput(3);
+  Link.Offline = true;
+  input->SetFilter(1);
+  input->SetMinPos(1);
+  Link.Offline = false;
+  Link.Requests.clear();
+  input->SetFilter(20);
+  input->SetMinPos(30);
+  input->SetFilter(21);
+  const int filter = ParamAddress(ptAnaExp, 3);
+  const int minPos = ParamAddress(ptAnaMnp, 3);
+  EXPECT_EQ(Link.Requests, (TRequests{{'W', filter, {20}}, {'R', filter, {1}}, {'W', minPos, {30}}, {'R', minPos, {1}}}));
+  EXPECT_EQ(input->VerifyState(ptAnaMnp), TVerifyState::vsPending);
+}
