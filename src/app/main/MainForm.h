@@ -38,6 +38,8 @@ class TqxStatusBar;
 
 class TCommWindow;
 class TFirmwareWizard;
+class TOptionsPage;
+class TProjectProperties;
 
 class TMainForm : public TGTMainWindow, private IProjectView {
   Q_OBJECT
@@ -99,6 +101,14 @@ public:
   TFirmwareWizard *FirmwareWizard(const QString &commandLineImage = QString(), bool automatic = false);
   // The communication window (made at its first use, then shown and hidden).
   TCommWindow *CommWindow();
+  // The options and project properties dialogs: made at their first use,
+  // then filled and shown again at each command; null before.
+  TOptionsPage *Options() const;
+  TProjectProperties *PropertiesDialog() const;
+  void ShowOptions();
+  void ShowProjectProperties();
+  // The settings' standard font for the window and every child window.
+  void ApplyStdFont();
 
 private:
   // IProjectView
@@ -126,6 +136,8 @@ private:
   void FollowLinkState();
   void EditCommand(int which);
   void RegisterViews();
+  void OptionsApplied(bool wallpaperChanged);
+  void ProjectPropertiesApplied();
   // In demo mode without a project to re-open: a project for the simulated
   // controller once it is detected, with its channels on view.
   void DemoFirstLook();
@@ -150,6 +162,8 @@ private:
   QPointer<TNewProjectWizard> FWizard;
   QPointer<TFirmwareWizard> FFirmwareWizard;
   QPointer<TCommWindow> FCommWindow;
+  QPointer<TOptionsPage> FOptions;
+  QPointer<TProjectProperties> FPropertiesDialog;
   std::unique_ptr<TDeviceCheck> FDeviceCheck;
   std::unique_ptr<TEmergencyBadge> FBadge;
   std::unique_ptr<TWallpaper> FWallpaper;
