@@ -185,11 +185,14 @@ TConfigPins::TConfigPins(TConfiguration &catalogue, IUserPrompts &prompts, QWidg
   FPinSpin->setReadOnly(true);
   FPinSpin->setButtonSymbols(QAbstractSpinBox::NoButtons);
   FPinSpin->setRange(0, 999);
+  // Numbers of a few digits: narrow fields, like the parameter fields.
+  FPinSpin->setMaximumWidth(110);
   FConnectionTypeCombo = ListCombo("FConnectionType", FPinPanel);
   FChannelSpin = new QSpinBox(FPinPanel);
   FChannelSpin->setObjectName(QStringLiteral("FChannel"));
   FChannelSpin->setRange(-1, 63);
   FChannelSpin->setButtonSymbols(QAbstractSpinBox::NoButtons);
+  FChannelSpin->setMaximumWidth(110);
   FPLCAddressEdit = new QLineEdit(FPinPanel);
   FPLCAddressEdit->setObjectName(QStringLiteral("FPLCAddress"));
   auto paramRow = [this](QComboBox *&combo, QLineEdit *&param, const char *comboName, const char *paramName) {
@@ -289,6 +292,7 @@ TConfigPins::TConfigPins(TConfiguration &catalogue, IUserPrompts &prompts, QWidg
   for (QComboBox *combo : {FConnectionDataCombo, FConnectionNameCombo, FConnectionNoteCombo})
     connect(combo, &QComboBox::currentIndexChanged, this, &TConfigPins::PinUpdate);
 
+  setFocusProxy(FTree);
   FillLists();
   BuildTree();
   for (QWidget *panel : {FDevicePanel, FTBlockPanel, FPinPanel})
