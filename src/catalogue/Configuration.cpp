@@ -49,9 +49,11 @@ void TConfiguration::Load()
 
 void TConfiguration::SaveToFile() const
 {
-  // The user's data folder is made on first use.
+  // The user's data folder is made on first use; a file named by the
+  // caller must be in a folder that is there.
   const QString fileName = SaveFileName();
-  QDir().mkpath(QFileInfo(fileName).absolutePath());
+  if (FPaths)
+    QDir().mkpath(QFileInfo(fileName).absolutePath());
   TCatalogueFile::Save(FDevices, fileName);
 }
 
