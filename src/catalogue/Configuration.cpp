@@ -2,6 +2,9 @@
 #include "catalogue/BuiltInDevice.h"
 #include "catalogue/CatalogueTexts.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 TConfiguration::TConfiguration(const TAppPaths &paths)
   : FPaths(paths)
 {
@@ -46,7 +49,30 @@ void TConfiguration::Load()
 
 void TConfiguration::SaveToFile() const
 {
-  TCatalogueFile::Save(FDevices, SaveFileName());
+  // The user's data folder is made on first use; a file named by the
+  // caller must be in a folder that is there.
+  const QString fileName = SaveFileName();
+  if (FPaths)
+    QDir().mkpath(QFileInfo(fileName).absolutePath());
+  TCatalogueFile::Save(FDevices, fileName);
+}
+
+bool TConfiguration::DiffersFromFile() const
+{
+  // Both sides written with the same writer version, so that only devices,
+  // blocks and pins decide.
+  const QString version = QString::fromLatin1(TCatalogueFile::ShippedWriterVersion);
+  TConfigDevices onDisk;
+  const TCatalogueLoadResult result = TCatalogueFile::Load(LoadFileName(), onDisk);
+  if (result != clRead && result != clNoDeviceList) {
+    onDisk.Clear();
+    TBuiltInDevice::AddTo(onDisk);
+  }
+  onDisk.Sort();
+  TConfigDevices inMemory;
+  TCatalogueFile::LoadFromBytes(TCatalogueFile::ToBytes(FDevices, version), inMemory);
+  inMemory.Sort();
+  return TCatalogueFile::ToBytes(inMemory, version) != TCatalogueFile::ToBytes(onDisk, version);
 }
 
 TConfigDevices &TConfiguration::GetDevices()

@@ -38,6 +38,10 @@ public:
   // Writes the device list in its current order, replacing the file only
   // when all of it was written; raises EBelBinaryError when that fails.
   void SaveToFile() const;
+  // Whether the devices in memory differ from what Load would give now (the
+  // file's devices, or the built-in device alone without a usable file).
+  // The order of the devices does not count; Load sorts them anyway.
+  bool DiffersFromFile() const;
 
   // Sorts the devices by name and returns them.
   TConfigDevices &GetDevices();

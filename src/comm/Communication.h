@@ -121,6 +121,9 @@ public:
   // one (which becomes the configured port). Cancel leaves port and state as
   // they were. True when a port was chosen and opened.
   bool NewCommNumber();
+  // Opens the port the user chose elsewhere (a dialog of the options): it
+  // becomes the configured port. True when it opened.
+  bool UsePort(const QString &name);
   void SetState(TCommunicationState state);
   void EnableCommunication(bool on);
   void EnableTimer(bool on);

@@ -16,9 +16,14 @@ bool TCommunication::NewCommNumber()
       OpenPort(true);
     return false;
   }
-  SetComName(chosen);
-  FSettings.Port = chosen;
-  emit PortConfigured(chosen);
+  return UsePort(chosen);
+}
+
+bool TCommunication::UsePort(const QString &name)
+{
+  SetComName(name);
+  FSettings.Port = name;
+  emit PortConfigured(name);
   OpenPort(true);
   SetState(csPortChange);
   return PortOpen();

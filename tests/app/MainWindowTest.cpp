@@ -136,7 +136,9 @@ TEST_F(MainWindowFixture, ProjectActionsFollowTheProjectState)
   Form->EnableProjectActions(true);
   EXPECT_TRUE(Form->Action(TMainAction::FileSaveAs)->isEnabled());
   EXPECT_TRUE(Form->Action(TMainAction::EditCopy)->isEnabled());
-  EXPECT_FALSE(Form->Action(TMainAction::ViewNames)->isEnabled());
+  EXPECT_FALSE(Form->Action(TMainAction::ProgramTemplate)->isEnabled());
+  EXPECT_TRUE(Form->Action(TMainAction::ViewNames)->isEnabled());
+  EXPECT_TRUE(Form->Action(TMainAction::Properties)->isEnabled());
   EXPECT_TRUE(Form->Action(TMainAction::Print)->isEnabled());
   // Save follows the saved flag.
   EXPECT_FALSE(Form->Action(TMainAction::FileSave)->isEnabled());
@@ -160,8 +162,8 @@ TEST(MainActionRules, EachCommandFollowsItsRule)
   const TCase cases[] = {
     {{false, true, false, false, false}, {true, false, false, false, false, false, false}, false},
     // A command hidden from others is disabled with it.
-    {{true, false, false, false, false}, {true, true, true, false, false, false, false}, false},
-    {{true, true, true, false, true}, {true, false, true, true, false, false, true}, true},
+    {{true, false, false, false, false}, {true, true, true, false, false, true, false}, false},
+    {{true, true, true, false, true}, {true, false, true, true, false, true, true}, true},
     {{false, true, false, true, false}, {true, false, false, false, true, false, false}, false},
   };
   for (const TCase &c : cases) {

@@ -22,6 +22,7 @@ QString TextFiles() { return Tr(QT_TR_NOOP("Textfile (*.txt)")); }
 // "*" rather than "*.*": on systems without drive letters many files have
 // no extension at all.
 QString AllFiles() { return Tr(QT_TR_NOOP("All Files (*)")); }
+QString PcdFiles() { return Tr(QT_TR_NOOP("PCD files (*.pcd)")); }
 QString PdfFiles() { return Tr(QT_TR_NOOP("Portable Document Format (*.pdf)")); }
 QString ExcelFiles() { return Tr(QT_TR_NOOP("Microsoft Excel Format (*.xls)")); }
 QString WorkbookFiles() { return Tr(QT_TR_NOOP("Excel Workbook (*.xlsx)")); }
@@ -56,6 +57,12 @@ TFileDialogDescription TFileDialogs::Describe(TFileDialog dialog)
     return {dialog, {PdfFiles()}, QStringLiteral("pdf"), true};
   case TFileDialog::ExcelSave:
     return {dialog, {ExcelFiles(), WorkbookFiles()}, QStringLiteral("xls"), true};
+  case TFileDialog::DefaultParamOpen:
+    return {dialog, {TextFiles(), AllFiles()}, txt, false};
+  case TFileDialog::PcdOpen:
+    return {dialog, {PcdFiles()}, QStringLiteral("pcd"), false};
+  case TFileDialog::PceVarsOpen:
+    return {dialog, {TextFiles()}, txt, false};
   }
   return {};
 }

@@ -26,6 +26,9 @@ enum class TFileDialog {
   TransferSave,   // an image from the controller
   PdfSave,        // the wiring report as PDF
   ExcelSave,      // the pin assignment as a worksheet: the extension picks the format
+  DefaultParamOpen, // the parameter file a new parameter set starts from: text or anything
+  PcdOpen,        // the compiled PLC program of the project
+  PceVarsOpen,    // the PLC program's list of variables
 };
 
 struct TFileDialogDescription {

@@ -17,6 +17,10 @@
 #include "app/main/LanguageBar.h"
 #include "app/main/MainMenus.h"
 #include "app/main/MainContext.h"
+#include "app/main/OptionsPage.h"
+#include "app/main/ProjectProperties.h"
+#include "app/views/ConfigPins.h"
+#include "app/views/ViewConfigurationNames.h"
 #include "app/main/RecentFiles.h"
 #include "app/main/StatusBar.h"
 #include "app/main/StatusPresenter.h"
@@ -140,8 +144,7 @@ TMainForm::TMainForm(TMainContext &context, QWidget *parent)
   qApp->installEventFilter(new TWhatsThisHints(this));
   RegisterViews();
 
-  setFont(StdFont(FContext.Params().StdFont(), font()));
-  FWindows->SetFont(font());
+  ApplyStdFont();
 
   FStatus = std::make_unique<TStatusPresenter>(FEngine, *FStatusBar, menus.Connected);
   FStatus->WatchEEPROM(FContext.Parameters().UnsavedMark());
@@ -210,6 +213,13 @@ void TMainForm::ConnectActions()
     {TMainAction::ViewChannels, [this] { OpenView(TChildWindow::Channels); }},
     {TMainAction::ViewScope, [this] { OpenView(TChildWindow::Scope); }},
     {TMainAction::ViewWatches, [this] { OpenView(TChildWindow::Watches); }},
+    {TMainAction::ViewNames, [this] { OpenView(TChildWindow::ConfigurationNames); }},
+    {TMainAction::ToolsPinEditor, [this] {
+       if (FDeveloper)
+         OpenView(TChildWindow::PinEditor);
+     }},
+    {TMainAction::ToolsOptions, [this] { ShowOptions(); }},
+    {TMainAction::Properties, [this] { ShowProjectProperties(); }},
     {TMainAction::WindowCascade, [this] { FWindows->Cascade(); }},
     {TMainAction::WindowTileHorizontal, [this] { FWindows->TileChildren(Qt::Horizontal); }},
     {TMainAction::WindowTileVertical, [this] { FWindows->TileChildren(Qt::Vertical); }},
@@ -308,6 +318,75 @@ THelpWindow *TMainForm::ShowHelp(const QString &page)
   FHelp->raise();
   FHelp->activateWindow();
   return FHelp;
+}
+
+TOptionsPage *TMainForm::Options() const { return FOptions; }
+
+TProjectProperties *TMainForm::PropertiesDialog() const { return FPropertiesDialog; }
+
+void TMainForm::ApplyStdFont()
+{
+  setFont(StdFont(FContext.Params().StdFont(), font()));
+  FWindows->SetFont(font());
+}
+
+void TMainForm::ShowOptions()
+{
+  if (!FOptions) {
+    TShortcutTarget target;
+    target.Program = QCoreApplication::applicationFilePath();
+    target.Icon = FContext.App().Paths().findDataFile(QStringLiteral("images/zemovt.png"));
+    target.Name = MainTitle();
+    target.Comment = tr("Commissioning of ZEMO valve controllers");
+    FOptions = new TOptionsPage(FContext, TDesktopShortcut(), target, this);
+    connect(FOptions, &TOptionsPage::Applied, this, &TMainForm::OptionsApplied);
+  }
+  FOptions->setFont(font());
+  FOptions->Open();
+  // Centred on the screen, as a settings dialog of the whole program.
+  if (const QScreen *screen = FOptions->screen())
+    FOptions->move(screen->availableGeometry().center() - FOptions->rect().center());
+}
+
+void TMainForm::OptionsApplied(bool wallpaperChanged)
+{
+  ApplyStdFont();
+  FRecent->CapacityChanged();
+  if (wallpaperChanged)
+    PaintBackground(true);
+  ShowLinkState();
+}
+
+void TMainForm::ShowProjectProperties()
+{
+  if (!FProjectOpen)
+    return;
+  if (!FPropertiesDialog) {
+    FPropertiesDialog = new TProjectProperties(FProject, *FEngine.ZEMOInfo(), FContext.Parameters(),
+                                               FContext.FileDialogs(), this);
+    connect(FPropertiesDialog, &QDialog::accepted, this, &TMainForm::ProjectPropertiesApplied);
+  }
+  FPropertiesDialog->setFont(font());
+  FPropertiesDialog->Open();
+  FPropertiesDialog->move(geometry().center() - FPropertiesDialog->rect().center());
+}
+
+void TMainForm::ProjectPropertiesApplied()
+{
+  const TProjectProperties &dialog = *FPropertiesDialog;
+  const bool changed = dialog.ProjectName() != FProject.Name() || dialog.ProjectDescription() != FProject.Description()
+                       || dialog.PcdFileName() != FProject.PcdFileName()
+                       || dialog.PceVarsFileName() != FProject.PceVarsFileName();
+  FProject.SetName(dialog.ProjectName());
+  FProject.SetDescription(dialog.ProjectDescription());
+  FProject.SetPcdFileName(dialog.PcdFileName());
+  FProject.SetPceVarsFileName(dialog.PceVarsFileName());
+  // A project whose properties changed is worth saving.
+  if (changed)
+    FProject.MarkChanged();
+  if (!FProject.PceVarsFileName().isEmpty())
+    FContext.Parameters().LoadPceVars(FProject.PceVarsFileName());
+  UpdateCaption();
 }
 
 void TMainForm::ShowAbout()
@@ -584,6 +663,19 @@ void TMainForm::RegisterViews()
     return new TViewWatch(FEngine, FContext.Parameters(), &FProject.Watches(), FContext.Prompts());
   };
   FWindows->Register(TChildWindow::Watches, watches);
+  TChildWindowKind names;
+  names.SingleInstance = false;
+  names.Create = [this] { return new TViewConfigurationNames(FProject, FContext.Prompts()); };
+  FWindows->Register(TChildWindow::ConfigurationNames, names);
+  // One editor at a time: a second one would keep pointers into a device
+  // list the first one may reload.
+  TChildWindowKind pinEditor;
+  pinEditor.Create = [this] {
+    auto *editor = new TConfigPins(FContext.Configuration(), FContext.Prompts());
+    connect(editor, &TConfigPins::CatalogueReplaced, this, [this] { FProject.RefreshPins(); });
+    return editor;
+  };
+  FWindows->Register(TChildWindow::PinEditor, pinEditor);
 }
 
 QMdiSubWindow *TMainForm::OpenView(TChildWindow kind)

@@ -43,6 +43,8 @@ class TCommWindow;
 class TDialDialog;
 class TFirmwareWizard;
 class TWebUpdateCommand;
+class TOptionsPage;
+class TProjectProperties;
 
 class TMainForm : public TGTMainWindow, private IProjectView {
   Q_OBJECT
@@ -113,6 +115,14 @@ public:
   TWebUpdateCommand &WebUpdate() { return *FWebUpdate; }
   // Shows the dial dialog (made on first use).
   TDialDialog *DialDialog();
+  // The options and project properties dialogs: made at their first use,
+  // then filled and shown again at each command; null before.
+  TOptionsPage *Options() const;
+  TProjectProperties *PropertiesDialog() const;
+  void ShowOptions();
+  void ShowProjectProperties();
+  // The settings' standard font for the window and every child window.
+  void ApplyStdFont();
 
 private:
   // IProjectView
@@ -140,6 +150,8 @@ private:
   void FollowLinkState();
   void EditCommand(int which);
   void RegisterViews();
+  void OptionsApplied(bool wallpaperChanged);
+  void ProjectPropertiesApplied();
   // In demo mode without a project to re-open: a project for the simulated
   // controller once it is detected, with its channels on view.
   void DemoFirstLook();
@@ -169,6 +181,8 @@ private:
   QPointer<THelpWindow> FHelp;
   TWebUpdateCommand *FWebUpdate = nullptr;
   QPointer<TDialDialog> FDialDialog;
+  QPointer<TOptionsPage> FOptions;
+  QPointer<TProjectProperties> FPropertiesDialog;
   std::unique_ptr<TDeviceCheck> FDeviceCheck;
   std::unique_ptr<TEmergencyBadge> FBadge;
   std::unique_ptr<TWallpaper> FWallpaper;

@@ -37,6 +37,12 @@ void TRecentFiles::Remove(const QString &fileName)
   Changed();
 }
 
+void TRecentFiles::CapacityChanged()
+{
+  Trim();
+  Changed();
+}
+
 void TRecentFiles::Trim()
 {
   const int capacity = qMax(1, FParams.RecentFileCapacity());

@@ -25,6 +25,8 @@ public:
   // push the oldest out. Menu and settings follow.
   void Add(const QString &fileName);
   void Remove(const QString &fileName);
+  // The capacity setting changed: the list keeps as many as it allows now.
+  void CapacityChanged();
 
 private:
   void Changed();
