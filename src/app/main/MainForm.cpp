@@ -280,7 +280,7 @@ TDialDialog *TMainForm::DialDialog()
   if (!FDialDialog) {
     FDialDialog = new TDialDialog(FEngine, FContext.Params(), this);
     FDialDialog->setFont(font());
-    // The options dialog is not one of this window's commands yet.
+    // The dial and hang-up commands are set in the options dialog.
     connect(FDialDialog, &TDialDialog::OptionsRequested, this, [this] {
       QAction *options = Action(TMainAction::ToolsOptions);
       if (options->isEnabled())
