@@ -1,5 +1,6 @@
 #include "ScopeBand.h"
 
+#include <algorithm>
 #include <cmath>
 
 TScopeBand::TScopeBand(QCPAxis *keyAxis, QCPAxis *valueAxis)
@@ -59,40 +60,49 @@ void TScopeBand::draw(QCPPainter *painter)
   QCPAxis *key = keyAxis(), *value = valueAxis();
   if (!key || !value || FLow.empty())
     return;
-  applyDefaultAntialiasingHint(painter);
-  // Cosmetic one-pixel lines take the painter's fast path.
-  QPen line(pen());
-  line.setCosmetic(true);
-  line.setWidth(0);
-  painter->setPen(line);
-  // A vertical stroke per column from its low to its high; where two
-  // neighbouring columns do not overlap, a stroke joins them as the line
-  // through the points would.
+  painter->setRenderHint(QPainter::Antialiasing, false);
+  // A solid stroke per pixel column from its low to its high, stretched to
+  // meet its neighbour where the two do not overlap, as the line through
+  // the points would. Whole-pixel rectangles of one colour take the raster
+  // engine's plain fill, by far its cheapest way to put pixels down.
+  const int width = std::max(1, pen().width());
+  FRects.clear();
   FLines.clear();
   bool previous = false;
-  double prevLow = 0, prevHigh = 0;
-  QPointF prevLowAt, prevHighAt;
+  int prevX = 0, prevTop = 0, prevBottom = 0;
   for (size_t i = 0; i < FLow.size(); ++i) {
     if (std::isnan(FLow[i].Y)) {
       previous = false;
       continue;
     }
-    const double x = key->coordToPixel(FLow[i].X);
-    const QPointF low(x, value->coordToPixel(FLow[i].Y)), high(x, value->coordToPixel(FHigh[i].Y));
-    FLines << QLineF(low, high);
+    const int x = int(std::lround(key->coordToPixel(FLow[i].X)));
+    const double a = value->coordToPixel(FLow[i].Y), b = value->coordToPixel(FHigh[i].Y);
+    int top = int(std::lround(std::min(a, b))), bottom = int(std::lround(std::max(a, b)));
     if (previous) {
-      if (FLow[i].Y > prevHigh)
-        FLines << QLineF(prevHighAt, low);
-      else if (FHigh[i].Y < prevLow)
-        FLines << QLineF(prevLowAt, high);
+      if (x - prevX > width) {
+        // Columns apart (no points between them): a line joins them.
+        FLines << QLineF(prevX, (prevTop + prevBottom) / 2.0, x, (top + bottom) / 2.0);
+      } else if (bottom < prevTop) {
+        bottom = prevTop;
+      } else if (top > prevBottom) {
+        top = prevBottom;
+      }
     }
+    FRects << QRect(x - (width - 1) / 2, top, width, bottom - top + 1);
     previous = true;
-    prevLow = FLow[i].Y;
-    prevHigh = FHigh[i].Y;
-    prevLowAt = low;
-    prevHighAt = high;
+    prevX = x;
+    prevTop = top;
+    prevBottom = bottom;
   }
-  painter->drawLines(FLines);
+  painter->setPen(Qt::NoPen);
+  painter->setBrush(pen().color());
+  painter->drawRects(FRects);
+  if (!FLines.isEmpty()) {
+    QPen line(pen());
+    line.setCosmetic(true);
+    painter->setPen(line);
+    painter->drawLines(FLines);
+  }
 }
 
 void TScopeBand::drawLegendIcon(QCPPainter *painter, const QRectF &rect) const

@@ -1,7 +1,7 @@
 #pragma once
 // What a series covers in a wide view: per pixel column the range between
-// its lowest and highest value, drawn as one vertical stroke, joined to its
-// neighbour only where the two do not overlap. A line through every
+// its lowest and highest value, drawn as one vertical stroke that reaches
+// its neighbour where the two do not overlap. A line through every
 // column's extremes would draw each busy column twice (up, then across and
 // down), and a filled shape of thousands of jagged edges is slower still.
 
@@ -31,5 +31,6 @@ protected:
 
 private:
   std::vector<TPlotPoint> FLow, FHigh;
+  QVector<QRect> FRects;
   QVector<QLineF> FLines;
 };
