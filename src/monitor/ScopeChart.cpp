@@ -200,6 +200,8 @@ void TScopeChart::Rebuild()
   clearPlottables();
   FGraphs.clear();
   FBands.clear();
+  FMainCanvas.Clear();
+  FDigitalCanvas.Clear();
   FBuiltFor = FStore;
   FBuiltCount = FStore ? size_t(FStore->Count()) : 0;
   FDrawnRevision = ~quint64(0);
@@ -216,6 +218,8 @@ void TScopeChart::Rebuild()
       digital = digital || s->Digital;
       auto *band = new TScopeBand(g->keyAxis(), g->valueAxis());
       band->removeFromLegend();
+      band->SetCanvas(s->Digital ? &FDigitalCanvas : &FMainCanvas);
+      (s->Digital ? FDigitalCanvas : FMainCanvas).Add(band);
       FGraphs << g;
       FBands << band;
     }

@@ -161,6 +161,7 @@ private:
   // Per series what a wide view draws instead of its line: per pixel column
   // the stroke from its lowest to its highest value.
   QList<TScopeBand *> FBands;
+  TScopeBandCanvas FMainCanvas, FDigitalCanvas;
   const void *FBuiltFor = nullptr;
   size_t FBuiltCount = 0;
   quint64 FDrawnRevision = ~quint64(0);

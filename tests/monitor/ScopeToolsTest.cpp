@@ -259,3 +259,34 @@ TEST(ScopeChartPause, HoldsTheViewWhileScrollingBackReachesEverythingRecorded)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ScopeChartBands, TheLaterSeriesLiesOnTopWhereWideViewsOverlap)
+{
+  TSampleStore store;
+  store.Add("Wide", 0x0000FF, false);
+  store.Add("Narrow", 0x00FF00, false);
+  for (int i = 0; i < 20000; ++i) {
+    store.At(0).Samples.Append(i * 20.0, i % 2 ? 500 : -500);
+    store.At(1).Samples.Append(i * 20.0, i % 2 ? 200 : -200);
+  }
+  TScopeChart chart;
+  chart.resize(400, 300);
+  chart.show();
+  chart.SetStore(&store);
+  chart.xAxis->setRange(0, 400000);
+  chart.RefreshAndReplot(true);
+  const QImage picture = chart.toPixmap(400, 300).toImage();
+  // Every pixel column across the time axis, none left out.
+  const int first = int(chart.xAxis->coordToPixel(0)) + 3, last = int(chart.xAxis->coordToPixel(400000)) - 3;
+  for (int x = first; x <= last; ++x) {
+    auto at = [&](double y) { return picture.pixelColor(x, int(chart.yAxis->coordToPixel(y))); };
+    ASSERT_EQ(at(0), QColor(0, 255, 0)) << "the narrow band is drawn over the wide one, column " << x;
+    ASSERT_EQ(at(400), QColor(255, 0, 0)) << x;
+    ASSERT_EQ(at(-400), QColor(255, 0, 0)) << x;
+    ASSERT_NE(at(800), QColor(255, 0, 0)) << "nothing beyond the values, column " << x;
+  }
+}
+
+} // namespace
