@@ -34,7 +34,7 @@ constexpr int TreeWidth = 275;
 
 TViewScope::TViewScope(TCommunication &engine, TParameters &parameters, TScopeLines *lines, IUserPrompts &prompts,
                        QWidget *parent)
-  : QWidget(parent), FEngine(engine), FPrompts(prompts), FParameters(parameters), FTree(TMonitorTree::Scope, prompts),
+  : QWidget(parent), FPrompts(prompts), FParameters(parameters), FTree(TMonitorTree::Scope, prompts),
     FRun(engine)
 {
   setWindowTitle(tr("View: Oscilloscope"));
@@ -133,6 +133,8 @@ TViewScope::TViewScope(TCommunication &engine, TParameters &parameters, TScopeLi
   FChart->SetStore(&FRun.Store());
   FChart->StartRefreshing();
 
+  connect(FStart, &QAction::triggered, this, &TViewScope::Start);
+  connect(FStop, &QAction::triggered, this, &TViewScope::Stop);
   connect(FAutoscale, &QAction::toggled, this, [this](bool on) {
     FChart->SetAutoscale(on);
     if (on)
@@ -252,8 +254,6 @@ void TViewScope::Start()
     return;
   }
   if (!FRun.Start(FTree.PlotEntries())) {
-    qWarning("scope start refused: state %d port %d modem %d", int(FEngine.State()), int(FEngine.PortOpen()),
-             int(FEngine.ModemPresent()));
     FPrompts.Warning(tr("The link is busy; the plot cannot start now."));
     return;
   }

@@ -88,7 +88,6 @@ private:
   void TakeOverColors();
   void SetValueColor(TMonitorNode *node, int color);
 
-  TCommunication &FEngine;
   IUserPrompts &FPrompts;
   TParameters &FParameters;
   TMonitorTree FTree;

@@ -128,6 +128,9 @@ TEST_F(ScopeTools, CursorsCycleAndTheReadoutShowsBothAndTheirDistance)
   EXPECT_TRUE(View->ReadoutText().isEmpty());
 
   TViewScope empty(Engine, P.Parameters, nullptr, P.Prompts);
+  P.Prompts.Messages.clear();
+  empty.StartAction()->trigger();
+  EXPECT_EQ(P.Prompts.Messages, QStringList{"Tick the values to plot first."});
   empty.Command("Cursor")->trigger();
   EXPECT_EQ(empty.Chart().CurrentCursor(), 0) << "an empty chart has nothing to put a cursor on";
 }
