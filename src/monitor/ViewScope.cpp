@@ -109,10 +109,13 @@ TViewScope::TViewScope(TCommunication &engine, TParameters &parameters, TScopeLi
   FReadout->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   FStatus = new QLabel(this);
   FStatus->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  auto *foot = new QHBoxLayout;
+  // Each on a line of its own: the readout of two cursors is long.
+  auto *foot = new QVBoxLayout;
   foot->setContentsMargins(4, 0, 4, 2);
-  foot->addWidget(FReadout, 1);
+  foot->setSpacing(0);
+  foot->addWidget(FReadout);
   foot->addWidget(FStatus);
+  FReadout->setVisible(false);
   auto *chartPanel = new QWidget(this);
   FChartLayout = new QVBoxLayout(chartPanel);
   FChartLayout->setContentsMargins(0, 0, 0, 0);
@@ -159,7 +162,10 @@ TViewScope::TViewScope(TCommunication &engine, TParameters &parameters, TScopeLi
   connect(FChart, &TScopeChart::LegendPlaceChanged, this,
           [this](TScopeChart::TLegendPlace place) { FLegend->setChecked(place != TScopeChart::LegendHidden); });
   connect(cursor, &QAction::triggered, FChart, &TScopeChart::CursorCommand);
-  connect(FChart, &TScopeChart::ReadoutChanged, FReadout, &QLabel::setText);
+  connect(FChart, &TScopeChart::ReadoutChanged, this, [this](const QString &text) {
+    FReadout->setText(text);
+    FReadout->setVisible(!text.isEmpty());
+  });
   connect(FStatistic, &QAction::toggled, this, [this](bool on) {
     if (!FChart->SetStatisticsShown(on)) {
       const QSignalBlocker quiet(FStatistic);

@@ -148,7 +148,12 @@ QByteArray ScopeDumpHead(const TPlotDocument &doc, qsizetype rows, bool padRows)
   head += QStringLiteral("# Range: %1;%2;%3;%4\n")
             .arg(c.toString(doc.Bottom.Min, 'g', 17), c.toString(doc.Bottom.Max, 'g', 17),
                  c.toString(doc.Left.Min, 'g', 17), c.toString(doc.Left.Max, 'g', 17));
-  head += QStringLiteral("# x in ms, then the sample number and one column per value\n");
+  // The free comment line says which series are digital inputs (drawn as
+  // steps on their strip); other readers pass over it.
+  QStringList digital{QStringLiteral("0"), QStringLiteral("0")};
+  for (const auto &s : doc.Series)
+    digital << (s.Digital ? QStringLiteral("1") : QStringLiteral("0"));
+  head += QStringLiteral("# Digital: ") + digital.join(QLatin1Char(';')) + QLatin1Char('\n');
   head += titles.join(QLatin1Char(';')) + QLatin1Char('\n');
   return head.toUtf8();
 }
@@ -231,11 +236,16 @@ TPlotFileResult ParseScopeDump(const QString &text, TPlotDocument &doc)
     doc.HasRanges = true;
   }
   const QStringList titles = SplitTitles(lines[titleLine]);
+  const QString digitalMark = QStringLiteral("# Digital: ");
+  const QStringList digital =
+    titleLine == 7 && lines.value(6).startsWith(digitalMark) ? lines.value(6).mid(digitalMark.size()).split(QLatin1Char(';'))
+                                                             : QStringList();
   for (int k = 2; k < titles.size(); ++k) {
     TPlotDocumentSeries s;
     s.Title = titles[k];
     s.Color = colors.value(k).trimmed().toInt();
     s.Visible = BoolOr(visible.value(k), true);
+    s.Digital = digital.value(k).trimmed() == QLatin1String("1");
     doc.Series.push_back(std::move(s));
   }
   const int last = std::min<int>(lines.size() - 1, titleLine + rows - 1);
