@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <sys/resource.h>
+#include <time.h>
 
 namespace {
 
@@ -35,6 +36,15 @@ double Median(std::vector<double> v)
 {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The time this thread had the processor: on a machine shared with other
+// work, wall time measures the neighbours as much as the chart.
+double ThreadCpuMs()
+{
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
 double PeakMb()
@@ -90,7 +100,7 @@ int main(int argc, char **argv)
   packet[6 + 4 * Values] = 'A';
   packet[7 + 4 * Values] = 'B';
 
-  std::vector<double> follow;
+  std::vector<double> follow, followCpu;
   QElapsedTimer t;
   QElapsedTimer total;
   total.start();
@@ -103,8 +113,10 @@ int main(int argc, char **argv)
     run.HandlePacket(packet);
     if (n % 100 == 99) {
       t.start();
+      const double cpu = ThreadCpuMs();
       chart.RefreshAndReplot(true);
       follow.push_back(t.nsecsElapsed() / 1e6);
+      followCpu.push_back(ThreadCpuMs() - cpu);
     }
   }
   const double feedS = total.elapsed() / 1000.0;
@@ -112,24 +124,27 @@ int main(int argc, char **argv)
   chart.SetLive(false);
   // Each whole-hour redraw takes the reduction anew (the range moves by a
   // millisecond), as it would while the plot goes on in that view.
-  std::vector<double> whole, reduction;
+  std::vector<double> whole, reduction, wholeCpu;
   const double hour = run.Store().At(0).Samples.MaxX();
   for (int i = 0; i < 21; ++i) {
     chart.xAxis->setRange(0, hour + (i % 2));
     t.start();
+    const double cpu = ThreadCpuMs();
     chart.Refresh();
     reduction.push_back(t.nsecsElapsed() / 1e6);
     chart.replot(QCustomPlot::rpImmediateRefresh);
     whole.push_back(t.nsecsElapsed() / 1e6);
+    wholeCpu.push_back(ThreadCpuMs() - cpu);
   }
 
   const double followMedian = Median(follow);
   const double followWorst = follow.empty() ? 0 : *std::max_element(follow.begin(), follow.end());
   const double wholeMedian = Median(whole);
   std::printf("packets=%d points=%lld store_mb=%.1f fed_in_s=%.1f follow_replots=%zu whole_replots=%zu "
-              "whole_reduction_median_ms=%.2f\n",
+              "whole_reduction_median_ms=%.2f follow_cpu_median_ms=%.2f whole_cpu_median_ms=%.2f\n",
               Packets, (long long)(run.Store().Count()) * run.Store().At(0).Samples.Count(),
-              run.Store().MemoryBytes() / 1048576.0, feedS, follow.size(), whole.size(), Median(reduction));
+              run.Store().MemoryBytes() / 1048576.0, feedS, follow.size(), whole.size(), Median(reduction),
+              Median(followCpu), Median(wholeCpu));
   std::printf("follow_median_ms=%.2f follow_worst_ms=%.2f whole_median_ms=%.2f peak_mb=%.1f\n", followMedian,
               followWorst, wholeMedian, PeakMb());
   return 0;

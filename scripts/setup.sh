@@ -9,7 +9,7 @@ ZEMO_BUILD="$ZEMO_ROOT/build"
 ZEMO_PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   googletest libgtest-dev libbenchmark-dev
-  qt6-base-dev qt6-serialport-dev qt6-tools-dev qt6-l10n-tools
+  qt6-base-dev qt6-serialport-dev qt6-tools-dev qt6-l10n-tools qt6-svg-dev
   libvterm-dev libqcustomplot-dev libxkbcommon-dev
   gettext lrzsz socat xvfb xauth
   libxlsxwriter-dev poppler-utils libreoffice-calc-nogui fonts-urw-base35

@@ -10,13 +10,27 @@
 #include "scope/SampleStore.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 #include <qcustomplot.h>
 #include <vector>
 
+// One of the two measuring cursors: a vertical line with a circle on a
+// point of its series.
+struct TScopeCursor {
+  bool Active = false;
+  // Moves with the mouse, snapping to the nearest point of its series.
+  bool Following = false;
+  int Series = -1;
+  qsizetype Index = -1;
+};
+
 class TScopeChart : public QCustomPlot {
   Q_OBJECT
 public:
+  enum TLegendPlace { LegendHidden, LegendBottom, LegendRight };
+  enum TTheme { ThemeLight, ThemeDark };
+
   static constexpr double WindowMs = 10000;
   static constexpr double LeadMs = 500;
 
@@ -24,8 +38,9 @@ public:
   ~TScopeChart() override;
 
   // The store drawn; the chart makes its lines anew whenever the store's
-  // series change.
-  void SetStore(const TSampleStore *store);
+  // series change. The legend's boxes switch its series on and off.
+  void SetStore(TSampleStore *store);
+  TSampleStore *Store() const { return FStore; }
   // A live plot: the time axis follows the newest point.
   void SetLive(bool live) { FLive = live; }
   bool Live() const { return FLive; }
@@ -51,6 +66,46 @@ public:
   void StartRefreshing(int intervalMs = 50);
   void StopRefreshing() { FTimer.stop(); }
 
+  // The cursor command's three steps: cursor 1 on, then cursor 2 beside it,
+  // then both off. Nothing happens while the first series has no points.
+  void CursorCommand();
+  const TScopeCursor &Cursor(int n) const { return n == 2 ? FCursor2 : FCursor1; }
+  // 0 none, 1 or 2.
+  int CurrentCursor() const { return FCurrent; }
+  // One line: the active cursors' series, x and y, and their distance.
+  QString Readout() const { return FReadout; }
+  // Puts a cursor on a point of a series (and makes it active).
+  void PlaceCursor(int n, int series, qsizetype index);
+
+  // Hidden, at the bottom, at the right, hidden again.
+  void LegendCommand();
+  TLegendPlace LegendPlace() const { return FLegendPlace; }
+  void SetLegendPlace(TLegendPlace place);
+
+  // The statistics box of one series, refreshed every second while shown.
+  // Showing it without any series fails (false) and leaves it hidden.
+  bool SetStatisticsShown(bool shown);
+  bool StatisticsShown() const { return FStatistics && FStatistics->visible(); }
+  int StatisticsSeries() const { return FStatSeries; }
+  QString StatisticsText() const { return FStatistics ? FStatistics->text() : QString(); }
+  // The next (or previous) shown series; none: the box is hidden.
+  void StatisticsStep(bool next);
+
+  // Title and sub-title above the chart and a foot below it, for printing
+  // and pictures; all empty: none.
+  void SetPrintTitles(const QString &title, const QString &subTitle, const QString &foot);
+
+  void SetTheme(TTheme theme);
+  TTheme Theme() const { return FTheme; }
+
+  // The key tables: with Ctrl the axes scroll, with Alt the current cursor
+  // moves, with Ctrl+Shift the statistics change series. True when taken.
+  bool HandleKey(int key, Qt::KeyboardModifiers modifiers);
+
+  // The next (previous) shown series after s, wrapping round; -1: none.
+  int NextShownSeries(int s, bool next) const;
+  int FirstShownSeries() const;
+
   QCPAxis *DigitalAxis() const { return FDigitalRect->axis(QCPAxis::atLeft); }
   bool DigitalStripShown() const { return FDigitalRect->visible(); }
   QCPGraph *SeriesGraph(int i) const { return FGraphs.value(i); }
@@ -59,23 +114,54 @@ public:
   static QColor ToQColor(int color);
   static int FromQColor(const QColor &color);
 
+signals:
+  void ReadoutChanged(const QString &text);
+  // The statistics box went away (no series left to show).
+  void StatisticsHidden();
+  void LegendPlaceChanged(TLegendPlace place);
+  // The user switched a series on or off in the legend.
+  void SeriesVisibilityChanged(int series);
+
 protected:
   // Ctrl + drag zooms into a rectangle; a plain drag scrolls.
   void mousePressEvent(QMouseEvent *event) override;
   void mouseReleaseEvent(QMouseEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
 
 private:
+  struct TCursorItems {
+    QCPItemStraightLine *Line = nullptr;
+    QCPItemTracer *Circle = nullptr;
+  };
+  TScopeCursor &CursorRef(int n) { return n == 2 ? FCursor2 : FCursor1; }
+  TCursorItems &ItemsOf(int n) { return n == 2 ? FCursorItems2 : FCursorItems1; }
+  void ShowCursor(int n);
+  void CursorsOff();
+  void UpdateReadout();
+  bool CursorKey(int key);
+  bool ScrollKey(int key);
+  qsizetype NearestIndex(int series, double x) const;
+  void FollowMouse(const QPointF &pos);
+  void RefreshStatistics();
+  void UpdateMarkers();
+  void ApplyLegendLook();
   void Rebuild();
   void FollowNewest();
   void ShowDigitalStrip(bool on);
+  void Relayout();
 
-  const TSampleStore *FStore = nullptr;
+  TSampleStore *FStore = nullptr;
+  QCPAxisRect *FMainRect = nullptr;
   QCPAxisRect *FDigitalRect = nullptr;
+  QCPTextElement *FTitleElement = nullptr;
+  QCPTextElement *FFootElement = nullptr;
   QCPLayoutGrid *FStripRow = nullptr;
   QList<QCPGraph *> FGraphs;
   // Per series what a wide view draws instead of its line: per pixel column
   // the stroke from its lowest to its highest value.
   QList<TScopeBand *> FBands;
+  TScopeBandCanvas FMainCanvas, FDigitalCanvas;
   const void *FBuiltFor = nullptr;
   size_t FBuiltCount = 0;
   quint64 FDrawnRevision = ~quint64(0);
@@ -84,8 +170,23 @@ private:
   bool FLive = false;
   bool FPaused = false;
   bool FAutoscale = false;
+  // The values' axis alone scales itself (Ctrl + click on it).
+  bool FAutoValues = false;
+  QColor FLegendText = Qt::black;
   std::vector<std::pair<QCPRange, QCPRange>> FZoomStack;
   QTimer FTimer;
   std::vector<TPlotPoint> FBuffer, FUpper;
+  TScopeCursor FCursor1, FCursor2;
+  TCursorItems FCursorItems1, FCursorItems2;
+  int FCurrent = 0;
+  QString FReadout;
+  TLegendPlace FLegendPlace = LegendHidden;
+  QCPItemText *FStatistics = nullptr;
+  int FStatSeries = -1;
+  QTimer FStatTimer;
+  TTheme FTheme = ThemeLight;
+  QList<QCPItemStraightLine *> FMarkerLines;
+  QList<QCPItemText *> FMarkerLabels;
+  size_t FMarkersShown = 0;
   QVector<QCPGraphData> FData;
 };

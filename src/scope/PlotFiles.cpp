@@ -126,14 +126,8 @@ void TPlotDocument::ToStore(TSampleStore &store) const
 
 // --- scope dump --------------------------------------------------------------------
 
-TPlotFileResult WriteScopeDump(const QString &fileName, const TPlotDocument &doc)
+QByteArray ScopeDumpHead(const TPlotDocument &doc, qsizetype rows, bool padRows)
 {
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly))
-    return Failed(file.errorString());
-  size_t rows = 0;
-  for (const auto &s : doc.Series)
-    rows = std::max(rows, s.Points.size());
   const QLocale c = QLocale::c();
   QStringList colors{QStringLiteral("0"), QStringLiteral("0")}, visible{QStringLiteral("True"), QStringLiteral("True")},
     titles{QStringLiteral("ms"), QStringLiteral("No.")};
@@ -142,8 +136,11 @@ TPlotFileResult WriteScopeDump(const QString &fileName, const TPlotDocument &doc
     visible << (s.Visible ? QStringLiteral("True") : QStringLiteral("False"));
     titles << QuoteTitle(s.Title);
   }
+  // The count is one more than the data lines, as readers expect. Padded to
+  // its eight places, it can be rewritten in place while a file grows.
+  const QString count = QString::number(rows + 1);
   QString head;
-  head += QStringLiteral("QUOR ZEMO Dataplot %1 Rows: %2\n").arg(doc.Name).arg(rows + 1);
+  head += QStringLiteral("QUOR ZEMO Dataplot %1 Rows: %2\n").arg(doc.Name, padRows ? count.leftJustified(8) : count);
   head += QStringLiteral("# ") + doc.Title.left(99) + QLatin1Char('\n');
   head += QStringLiteral("# X-Axis: -1\n");
   head += QStringLiteral("# Colors: ") + colors.join(QLatin1Char(';')) + QLatin1Char('\n');
@@ -151,28 +148,50 @@ TPlotFileResult WriteScopeDump(const QString &fileName, const TPlotDocument &doc
   head += QStringLiteral("# Range: %1;%2;%3;%4\n")
             .arg(c.toString(doc.Bottom.Min, 'g', 17), c.toString(doc.Bottom.Max, 'g', 17),
                  c.toString(doc.Left.Min, 'g', 17), c.toString(doc.Left.Max, 'g', 17));
-  head += QStringLiteral("# x in ms, then the sample number and one column per value\n");
+  // The free comment line says which series are digital inputs (drawn as
+  // steps on their strip); other readers pass over it.
+  QStringList digital{QStringLiteral("0"), QStringLiteral("0")};
+  for (const auto &s : doc.Series)
+    digital << (s.Digital ? QStringLiteral("1") : QStringLiteral("0"));
+  head += QStringLiteral("# Digital: ") + digital.join(QLatin1Char(';')) + QLatin1Char('\n');
   head += titles.join(QLatin1Char(';')) + QLatin1Char('\n');
-  file.write(head.toUtf8());
+  return head.toUtf8();
+}
+
+void AppendScopeDumpRow(QByteArray &out, double x, qsizetype number, const double *ys, size_t count)
+{
+  out += Number(x).toLatin1();
+  out += ';';
+  out += QByteArray::number(qlonglong(number));
+  for (size_t k = 0; k < count; ++k) {
+    out += ';';
+    out += Number(ys[k]).toLatin1();
+  }
+  out += '\n';
+}
+
+TPlotFileResult WriteScopeDump(const QString &fileName, const TPlotDocument &doc)
+{
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly))
+    return Failed(file.errorString());
+  size_t rows = 0;
+  for (const auto &s : doc.Series)
+    rows = std::max(rows, s.Points.size());
+  file.write(ScopeDumpHead(doc, qsizetype(rows), false));
 
   QByteArray line;
+  std::vector<double> ys(doc.Series.size());
   for (size_t i = 0; i < rows; ++i) {
     line.clear();
     const TPlotPoint *first = nullptr;
-    for (const auto &s : doc.Series)
-      if (i < s.Points.size()) {
+    for (size_t k = 0; k < doc.Series.size(); ++k) {
+      const auto &s = doc.Series[k];
+      if (i < s.Points.size() && !first)
         first = &s.Points[i];
-        break;
-      }
-    line += Number(first ? first->X : NaN).toLatin1();
-    line += ';';
-    line += QByteArray::number(qulonglong(i + 1));
-    for (const auto &s : doc.Series) {
-      line += ';';
-      if (i < s.Points.size())
-        line += Number(s.Points[i].Y).toLatin1();
+      ys[k] = i < s.Points.size() ? s.Points[i].Y : NaN;
     }
-    line += '\n';
+    AppendScopeDumpRow(line, first ? first->X : NaN, qsizetype(i + 1), ys.data(), ys.size());
     file.write(line);
   }
   if (!file.commit())
@@ -217,11 +236,16 @@ TPlotFileResult ParseScopeDump(const QString &text, TPlotDocument &doc)
     doc.HasRanges = true;
   }
   const QStringList titles = SplitTitles(lines[titleLine]);
+  const QString digitalMark = QStringLiteral("# Digital: ");
+  const QStringList digital =
+    titleLine == 7 && lines.value(6).startsWith(digitalMark) ? lines.value(6).mid(digitalMark.size()).split(QLatin1Char(';'))
+                                                             : QStringList();
   for (int k = 2; k < titles.size(); ++k) {
     TPlotDocumentSeries s;
     s.Title = titles[k];
     s.Color = colors.value(k).trimmed().toInt();
     s.Visible = BoolOr(visible.value(k), true);
+    s.Digital = digital.value(k).trimmed() == QLatin1String("1");
     doc.Series.push_back(std::move(s));
   }
   const int last = std::min<int>(lines.size() - 1, titleLine + rows - 1);

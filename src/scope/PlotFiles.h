@@ -6,6 +6,7 @@
 
 #include "SampleStore.h"
 
+#include <QByteArray>
 #include <QString>
 #include <vector>
 
@@ -53,6 +54,11 @@ struct TPlotFileResult {
 // is an empty field.
 TPlotFileResult WriteScopeDump(const QString &fileName, const TPlotDocument &doc);
 TPlotFileResult ReadScopeDump(const QString &fileName, TPlotDocument &doc);
+// The dump's header for `rows` data lines (padRows: the count takes its full
+// eight places, so it can be rewritten in place) and one data line appended
+// to `out` (a NaN y is written as the empty field of a gap).
+QByteArray ScopeDumpHead(const TPlotDocument &doc, qsizetype rows, bool padRows);
+void AppendScopeDumpRow(QByteArray &out, double x, qsizetype number, const double *ys, size_t count);
 // The same, on text already read.
 TPlotFileResult ParseScopeDump(const QString &text, TPlotDocument &doc);
 

@@ -80,9 +80,45 @@ bool TSampleSeries::Reduce(double lo, double hi, int columns, std::vector<TPlotP
       low.push_back({X(i), Y(i)});
     return false;
   }
+  const double width = (hi - lo) / columns;
+  if (last - first >= 4 * BlockSize * qsizetype(columns)) {
+    // Many blocks to a column (the whole hour in view): blocks go whole to
+    // the column of their last point. A block spans at most a quarter of a
+    // column, so nothing is drawn more than a quarter pixel from its place,
+    // and the points themselves are never visited.
+    const qsizetype firstBlock = first >> BlockBits, lastBlock = (last - 1) >> BlockBits;
+    const double perWidth = 1 / width;
+    qsizetype b = firstBlock;
+    while (b <= lastBlock) {
+      const double column = std::floor((FBlocks[size_t(b)].XLast - lo) * perWidth);
+      const double columnEnd = lo + (column + 1) * width;
+      const double xFirst = X(b << BlockBits);
+      float ylo = std::numeric_limits<float>::infinity(), yhi = -ylo;
+      bool gap = false;
+      qsizetype e = b;
+      for (; e <= lastBlock; ++e) {
+        const TBlock &k = FBlocks[size_t(e)];
+        if (e > b && !(k.XLast < columnEnd))
+          break;
+        gap = gap || k.Gap;
+        ylo = std::min(ylo, k.Min);
+        yhi = std::max(yhi, k.Max);
+      }
+      const double xMid = (xFirst + FBlocks[size_t(e - 1)].XLast) / 2;
+      if (ylo <= yhi) {
+        low.push_back({xMid, double(ylo)});
+        high.push_back({xMid, double(yhi)});
+      }
+      if (gap) {
+        low.push_back({xMid, NaN});
+        high.push_back({xMid, NaN});
+      }
+      b = e;
+    }
+    return true;
+  }
   // One pass in order through the points, whole blocks through their
   // summary: a binary search per column would miss the cache at every step.
-  const double width = (hi - lo) / columns;
   qsizetype i = first;
   while (i < last) {
     const double columnEnd = lo + (std::floor((X(i) - lo) / width) + 1) * width;
@@ -168,6 +204,7 @@ void TSampleStore::ClearPoints()
 {
   for (auto &s : FSeries)
     s->Samples.Clear();
+  FMarkers.clear();
   ++FRevision;
 }
 

@@ -75,9 +75,18 @@ struct TPlotSeries {
   // A colour value as the project stores it (0x00BBGGRR).
   int Color = 0;
   bool Visible = true;
+  // Line width in pixels.
+  int Width = 1;
   // Drawn as steps on the strip of digital inputs.
   bool Digital = false;
   TSampleSeries Samples;
+};
+
+// Something done to the controller while the plot ran (a parameter written,
+// the EEPROM saved, a reset), shown as a labelled line at its time.
+struct TPlotMarker {
+  double X;
+  QString Label;
 };
 
 class TSampleStore {
@@ -87,8 +96,20 @@ public:
   int Count() const { return int(FSeries.size()); }
   TPlotSeries &At(int i) const { return *FSeries[size_t(i)]; }
   TPlotSeries &Add(const QString &title, int color, bool digital);
-  void Clear() { FSeries.clear(); ++FRevision; }
+  void Clear()
+  {
+    FSeries.clear();
+    FMarkers.clear();
+    ++FRevision;
+  }
+  // Points and markers go; the series stay.
   void ClearPoints();
+  const std::vector<TPlotMarker> &Markers() const { return FMarkers; }
+  void AddMarker(double x, const QString &label)
+  {
+    FMarkers.push_back({x, label});
+    ++FRevision;
+  }
   // Counts every change, so a view knows whether to draw again.
   quint64 Revision() const { return FRevision; }
   void Touch() { ++FRevision; }
@@ -96,5 +117,6 @@ public:
 
 private:
   std::vector<std::unique_ptr<TPlotSeries>> FSeries;
+  std::vector<TPlotMarker> FMarkers;
   quint64 FRevision = 0;
 };

@@ -1,9 +1,14 @@
 #include "ScopeAcquisition.h"
 
 #include "comm/Communication.h"
+#include "comm/ControllerCommands.h"
+#include "comm/jobs/SaveEEJob.h"
 #include "model/PceVar.h"
 #include "model/ValueSink.h"
 #include "model/ZEMOInfo.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 // PLC variables whose value spans two words take the next slot as well.
@@ -30,6 +35,39 @@ TScopeAcquisition::TScopeAcquisition(TCommunication &engine, QObject *parent)
     if (FPhase == Stopping && kind == ckPeriodic)
       FStopSent = true;
   });
+  // What is done to the controller while the plot runs is marked on its
+  // time axis. The command words of a save or reset have markers of their own.
+  connect(&FEngine, &TCommunication::WriteAcknowledged, this, [this](int address) {
+    if (address != BaudRateAddress && address != SaveEEStartAddress && address != SaveEEReadyAddress)
+      Mark(tr("Write %1").arg(address));
+    // The controller took the reset word: it restarts now.
+    else if (address == SaveEEReadyAddress && FResetJob && FResetJob->Running())
+      Mark(tr("Reset"));
+  });
+  connect(&FEngine, &TCommunication::EepromSaved, this, [this] { Mark(tr("EEPROM saved")); });
+  connect(&FEngine, &TCommunication::JobStarted, this, [this](TLinkJob *job) {
+    if (!qobject_cast<TResetJob *>(job))
+      return;
+    FResetJob = job;
+    // Through the controller's menu, the reset is taken once the menu has
+    // answered the reset key (the job's third step).
+    connect(job, &TLinkJob::Progress, this, [this](int step) {
+      if (step == 3)
+        Mark(tr("Reset"));
+    });
+  });
+}
+
+void TScopeAcquisition::Mark(const QString &label)
+{
+  if (FPhase != Streaming)
+    return;
+  // At the newest point's time; before the first packet, at the start.
+  double x = 0;
+  for (const auto &s : FStore.Series())
+    if (!s->Samples.IsEmpty() && !std::isnan(s->Samples.MaxX()))
+      x = std::max(x, s->Samples.MaxX());
+  FStore.AddMarker(x, label);
 }
 
 TScopeAcquisition::~TScopeAcquisition()

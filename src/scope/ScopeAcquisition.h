@@ -81,6 +81,7 @@ signals:
   void Stopped();
 
 private:
+  void Mark(const QString &label);
   void AssignSlots(std::vector<TPlotEntry> &entries, int &xIndex);
   void RatePass();
   void AskForStream();
@@ -102,6 +103,7 @@ private:
   TLinkTimer FWatchdog;
   int FPasses = 0;
   QPointer<TLinkJob> FRateJob;
+  QPointer<TLinkJob> FResetJob;
   QMetaObject::Connection FPacketLink;
   bool FStopSent = false;
   bool FPacketInPass = false;

@@ -69,6 +69,8 @@ TEST(PlotFiles, ExportThenImportGivesTheSamePlotInEveryFormat)
   const auto r = ReadScopeDump(dir.filePath("p.csv"), back);
   ASSERT_TRUE(r.Ok) << r.Error.toStdString();
   ExpectSameSeries(doc, back);
+  EXPECT_FALSE(back.Series[0].Digital);
+  EXPECT_TRUE(back.Series[1].Digital) << "a digital input comes back on its strip";
   EXPECT_EQ(back.Name, doc.Name);
   EXPECT_EQ(back.Title, doc.Title);
   EXPECT_EQ(back.Bottom, doc.Bottom);

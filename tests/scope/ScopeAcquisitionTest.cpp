@@ -87,6 +87,32 @@ TEST_F(ScopeRun, StreamsAtTheFastRateAndStopTakesStreamAndRateDown)
   EXPECT_EQ(Points(), after) << "nothing is added once stopped";
 }
 
+TEST_F(ScopeRun, WhatIsDoneToTheControllerWhilePlottingIsMarkedAtItsTime)
+{
+  Connect();
+  ASSERT_TRUE(Run->Start(Entries()));
+  ASSERT_TRUE(Until([&] { return Points() >= 5; }));
+  EXPECT_TRUE(Run->Store().Markers().empty()) << "the run's own requests (rate, stream) leave no marker";
+  Engine->WriteIdx(400, {7});
+  ASSERT_TRUE(Until([&] { return !Run->Store().Markers().empty(); }));
+  const TPlotMarker write = Run->Store().Markers()[0];
+  EXPECT_EQ(write.Label, "Write 400");
+  EXPECT_GT(write.X, 0.0);
+  EXPECT_LE(write.X, Run->Store().At(0).Samples.MaxX());
+  // The engine announces a confirmed save.
+  emit Engine->EepromSaved();
+  ASSERT_EQ(Run->Store().Markers().size(), 2u);
+  EXPECT_EQ(Run->Store().Markers()[1].Label, "EEPROM saved");
+  Engine->Reset();
+  ASSERT_TRUE(Until([&] { return Run->Store().Markers().size() == 3; }));
+  EXPECT_EQ(Run->Store().Markers()[2].Label, "Reset");
+
+  Run->Stop();
+  ASSERT_TRUE(Until([&] { return !Run->Running(); }));
+  emit Engine->EepromSaved();
+  EXPECT_EQ(Run->Store().Markers().size(), 3u) << "no plot runs: nothing to mark";
+}
+
 TEST_F(ScopeRun, NothingToPlotOrABusyLinkDoesNotStart)
 {
   Connect();

@@ -655,6 +655,7 @@ void TMainForm::RegisterViews()
     auto *view = new TViewScope(FEngine, FContext.Parameters(), &FProject.ScopeLines(), FContext.Prompts());
     view->SetRestoreRate([this] { return FContext.Params().BaudRate(); });
     view->SetValueSink(&FContext.Parameters());
+    view->SetAutosaveFolder(QDir(FContext.App().Paths().userDataDir()).filePath(QStringLiteral("Scope autosave")));
     return view;
   };
   FWindows->Register(TChildWindow::Scope, scope);
