@@ -26,3 +26,7 @@ int CmdReportPdf(const TArgs &a);
 int CmdExportSheet(const TArgs &a);
 // scope ADDRESS[:CHANNEL]... [--seconds S] --out FILE
 int CmdScope(const TArgs &a);
+// compare A B [--json]: A and B each a parameter file, defaults or device
+int CmdCompare(const TArgs &a);
+// snapshot PROJECT --port P (--as-found | --as-left | --name NAME)
+int CmdSnapshot(const TArgs &a);
