@@ -53,6 +53,9 @@ void TEditHistory::EntryAdded(int index)
 
 bool TEditHistory::Replay(const TJournalEntry &entry, int value)
 {
+  // A value that was not known cannot be set back.
+  if (value == TParameters::UnknownValue)
+    return false;
   QString why;
   const auto access = TSettingAccess::Find(FParameters, entry.Kind, entry.Channel, why);
   if (!access)

@@ -86,7 +86,6 @@ void TSnapshots::Put(const TSnapshot &snapshot)
 void TSnapshots::Clear()
 {
   FItems.clear();
-  FFoundThisRun.clear();
 }
 
 QString TSnapshots::FileNameOf(const TSnapshot &snapshot)

@@ -11,7 +11,6 @@
 
 #include <QDateTime>
 #include <QList>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -49,10 +48,6 @@ public:
   void Put(const TSnapshot &snapshot);
   void Clear();
 
-  // The as-found of a controller is read once per program run.
-  bool AsFoundTakenThisRun(const QString &serial) const { return FFoundThisRun.contains(serial); }
-  void MarkAsFoundTaken(const QString &serial) { FFoundThisRun.insert(serial); }
-
   // Writes every snapshot and the index into the folder of that project
   // file; each file is replaced only once completely written. Throws
   // EParameterFileError when the folder or a file cannot be written.
@@ -65,5 +60,4 @@ private:
   static QString FileNameOf(const TSnapshot &snapshot);
 
   QList<TSnapshot> FItems;
-  QSet<QString> FFoundThisRun;
 };

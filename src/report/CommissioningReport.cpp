@@ -1,11 +1,11 @@
 #include "report/CommissioningReport.h"
 
-#include <QLocale>
 #include "project/Project.h"
 #include "report/PrintSystem.h"
 #include "report/ReportCanvas.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <QPagedPaintDevice>
 #include <QPainter>
 
@@ -104,7 +104,7 @@ QString EepromText(TCommissioningData::TEepromState state)
 
 } // namespace
 
-TCommissioningData TCommissioningReport::FromProject(const TProject &project, const QString &serial)
+TCommissioningData TCommissioningReport::FromProject(TProject &project, const QString &serial)
 {
   TCommissioningData data;
   data.ProjectName = project.Name();
@@ -132,7 +132,17 @@ TCommissioningData TCommissioningReport::FromProject(const TProject &project, co
   if (data.Firmware.isEmpty() && found)
     data.Firmware = found->Firmware;
   if (found && left)
-    data.FoundToLeft = TParameterCompare::Compare(found->Lines, left->Lines);
+    data.FoundToLeft = TParameterCompare::Compare(found->Lines, left->Lines, [&project](TParamTypes kind, int channel) {
+      const TConnectionType type = kind >= ptAnaTyp && kind <= ptAnaExp     ? ctAnalogInput
+                                   : kind >= ptDither && kind <= ptDoub     ? ctPropValve
+                                   : kind >= ptAnaRampPu && kind <= ptAnaRampDi2 ? ctRamp
+                                   : kind == ptUserParam                     ? ctUserParameter
+                                   : kind == ptSecretParam                   ? ctSecretParameter
+                                   : kind == ptVadida                        ? ctVadida
+                                                                             : ctUndefined;
+      const TConnectionHeader *header = type == ctUndefined ? nullptr : project.FindConnectionHeader(type, channel);
+      return header ? header->Name() : QString();
+    });
   for (const TJournalEntry &e : project.Journal().Entries()) {
     const bool inSession = found ? e.Time >= found->Taken && (!left || e.Time <= left->Taken) : e.ThisSession;
     if (inSession)

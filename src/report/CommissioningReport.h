@@ -41,7 +41,8 @@ public:
   // newest as-found snapshot's controller when serial is empty): its
   // as-found and as-left snapshots compared, and the journal entries made
   // since the as-found was taken (this run's entries without an as-found).
-  static TCommissioningData FromProject(const TProject &project, const QString &serial = QString());
+  // Rows name the project's pins.
+  static TCommissioningData FromProject(TProject &project, const QString &serial = QString());
 
   // Draws the report onto the painter, starting on a new page of the device
   // when startOnNewPage; the painter's origin is the page's top left corner.

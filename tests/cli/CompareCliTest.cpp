@@ -104,8 +104,8 @@ TEST_F(CompareCli, TheCommissioningReportShowsAsFoundToAsLeft)
   const QString out = QString::fromUtf8(text.readAllStandardOutput());
   EXPECT_TRUE(out.contains("Commissioning report")) << out.toStdString();
   EXPECT_TRUE(out.contains("4242")) << out.toStdString();
-  static const QRegularExpression minRow(QStringLiteral("ptAMinMa\\s+2\\s+280\\s+300"));
-  static const QRegularExpression filterRow(QStringLiteral("ptAnaExp\\s+5\\s+4\\s+9"));
+  static const QRegularExpression minRow(QStringLiteral("ptAMinMa\\s+2\\s.*\\s280\\s+300\\n"));
+  static const QRegularExpression filterRow(QStringLiteral("ptAnaExp\\s+5\\s.*\\s4\\s+9\\n"));
   EXPECT_TRUE(out.contains(minRow)) << out.toStdString();
   EXPECT_TRUE(out.contains(filterRow)) << out.toStdString();
   EXPECT_TRUE(out.contains("2 values changed")) << out.toStdString();

@@ -14,6 +14,8 @@
 #include "app/main/StatusBar.h"
 #include "app/main/StatusPresenter.h"
 #include "app/main/TransferCommands.h"
+#include "app/main/Commissioning.h"
+#include "app/main/CommissioningCommands.h"
 #include "app/main/ReportCommands.h"
 #include "app/main/UserName.h"
 #include "app/main/ViewPlacement.h"
@@ -122,6 +124,7 @@ TMainForm::TMainForm(TMainContext &context, QWidget *parent)
   FTransfers = std::make_unique<TTransferCommands>(FContext, FContext.Prompts(), FContext.FileDialogs());
   FReports = new TReportCommands(FContext, this);
   RegisterViews();
+  FCommissioning = new TCommissioningCommands(FContext, *this, *FWindows, *FReports);
 
   setFont(StdFont(FContext.Params().StdFont(), font()));
   FWindows->SetFont(font());
@@ -441,12 +444,14 @@ const TNewProjectWizard *TMainForm::AskNewProject()
 
 void TMainForm::ProjectOpened()
 {
+  FCommissioning->Commissioning().ProjectChanged();
   UpdateCaption();
   EnableProjectActions(true);
 }
 
 void TMainForm::ProjectCreated()
 {
+  FCommissioning->Commissioning().ProjectChanged();
   OpenView(TChildWindow::Channels);
 }
 
@@ -558,6 +563,8 @@ void TMainForm::LanguageChange()
 {
   TGTMainWindow::LanguageChange();
   FWindows->LanguageChange();
+  if (FCommissioning)
+    FCommissioning->Translate();
   UpdateCaption();
   ShowLinkState();
 }

@@ -37,6 +37,7 @@ class TqxDesktopAlert;
 class TqxStatusBar;
 
 class TCommWindow;
+class TCommissioningCommands;
 class TFirmwareWizard;
 
 class TMainForm : public TGTMainWindow, private IProjectView {
@@ -54,6 +55,7 @@ public:
   TProjectCommands &Projects() { return *FProjects; }
   TTransferCommands &Transfers() { return *FTransfers; }
   TReportCommands &Reports() { return *FReports; }
+  TCommissioningCommands &Commissioning() { return *FCommissioning; }
   TWindowManager &Windows() { return *FWindows; }
   TRecentFiles &Recent() { return *FRecent; }
   TStatusPresenter &StatusPresenter() { return *FStatus; }
@@ -138,6 +140,7 @@ private:
   QMdiArea *FMdi;
   TqxStatusBar *FStatusBar;
   std::unique_ptr<TMainActions> FActions;
+  TCommissioningCommands *FCommissioning = nullptr;
   QMenu *FRecentMenu = nullptr;
   QMenu *FWindowMenu = nullptr;
   TWindowManager *FWindows = nullptr;
