@@ -68,7 +68,8 @@ TCompareWindow::TCompareWindow(TMainContext &context, TCommissioning &commission
   connect(FToRight, &QPushButton::clicked, this, [this] { ApplySelected(true); });
   connect(FToLeft, &QPushButton::clicked, this, [this] { ApplySelected(false); });
   SetSides(QStringLiteral("device"), QStringLiteral("defaults"));
-  resize(640, 420);
+  // Fits beside the channels view in the smallest main window.
+  resize(520, 400);
 }
 
 void TCompareWindow::FillSideChoices(QComboBox *box)
