@@ -15,7 +15,12 @@ TEditHistory::TEditHistory(TParameters &parameters, TChangeJournal &journal, QOb
   connect(&FJournal, &TChangeJournal::JournalReset, this, &TEditHistory::Clear);
 }
 
-bool TEditHistory::CanUndo() const { return FDone > 0 && FJournal.BySerial(FSteps[FDone - 1]) != nullptr; }
+bool TEditHistory::CanUndo() const
+{
+  const TJournalEntry *e = FDone > 0 ? FJournal.BySerial(FSteps[FDone - 1]) : nullptr;
+  // A value that was not known cannot be set back.
+  return e != nullptr && e->OldValue != TParameters::UnknownValue;
+}
 
 bool TEditHistory::CanRedo() const { return FDone < FSteps.size() && FJournal.BySerial(FSteps[FDone]) != nullptr; }
 
@@ -53,7 +58,6 @@ void TEditHistory::EntryAdded(int index)
 
 bool TEditHistory::Replay(const TJournalEntry &entry, int value)
 {
-  // A value that was not known cannot be set back.
   if (value == TParameters::UnknownValue)
     return false;
   QString why;

@@ -152,6 +152,18 @@ TEST_F(ChangeJournalTest, UndoOfAnOfflineChangeOnlyChangesTheProject)
   EXPECT_EQ(Journal.Entry(1).NewValue, 580);
 }
 
+TEST_F(ChangeJournalTest, AValueThatWasNotKnownCannotBeSetBack)
+{
+  Params.Reset(TParameters::UnknownValue);
+  Link.Offline = true;
+  Access(ptAnaRampPu, 4).Set(12);
+  ASSERT_EQ(Journal.Count(), 1);
+  EXPECT_EQ(Journal.Entry(0).OldValue, TParameters::UnknownValue);
+  EXPECT_FALSE(History.CanUndo());
+  EXPECT_FALSE(History.Undo());
+  EXPECT_EQ(Params.GetRamp(4)->Setting(ptAnaRampPu), 12);
+}
+
 TEST_F(ChangeJournalTest, KeepsTheNewestEntriesOnly)
 {
   Link.Offline = true;
