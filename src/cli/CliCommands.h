@@ -30,3 +30,7 @@ int CmdScope(const TArgs &a);
 int CmdPlcTemplate(const TArgs &a);
 // pcevars FILE
 int CmdPceVars(const TArgs &a);
+// compare A B [--json]: A and B each a parameter file, defaults or device
+int CmdCompare(const TArgs &a);
+// snapshot PROJECT --port P (--as-found | --as-left | --name NAME)
+int CmdSnapshot(const TArgs &a);

@@ -9,7 +9,9 @@
 
 #include "platform/AppPaths.h"
 
-enum ExitCode { ExitOk = 0, ExitController = 1, ExitUsage = 2, ExitPort = 3 };
+// compare exits 1 when the sets differ; a controller whose parameters cannot
+// be read then exits ExitNoParameters.
+enum ExitCode { ExitOk = 0, ExitController = 1, ExitUsage = 2, ExitPort = 3, ExitNoParameters = 4 };
 
 struct TArgs {
   QString Port;

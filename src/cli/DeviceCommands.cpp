@@ -2,7 +2,7 @@
 // single settings through their parameter objects (get, set).
 #include "CliCommands.h"
 #include "CliSession.h"
-#include "SettingAccess.h"
+#include "model/SettingAccess.h"
 #include "comm/ControllerCommands.h"
 #include "model/DateValue.h"
 #include "model/ZEMOInfo.h"

@@ -6,6 +6,7 @@
 #include "model/Parameters.h"
 #include "platform/AppParams.h"
 #include "project/Project.h"
+#include "report/CommissioningReport.h"
 #include "report/PrintSystem.h"
 #include "report/XLSExport.h"
 #include "report/XlsxExport.h"
@@ -13,7 +14,9 @@
 #include <QDate>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -31,16 +34,26 @@ QString LogonName()
 
 int CmdReportPdf(const TArgs &a)
 {
-  const QString usage = QStringLiteral("report-pdf needs PROJECT OUT.pdf [--landscape].");
+  const QString usage = QStringLiteral("report-pdf needs PROJECT OUT.pdf [--landscape] [--commissioning [SERIAL]].");
   QStringList files;
   bool landscape = false;
-  for (const QString &s : a.Rest) {
-    if (s == QLatin1String("--landscape"))
+  bool commissioning = false;
+  QString serial;
+  for (int i = 0; i < a.Rest.size(); ++i) {
+    const QString &s = a.Rest[i];
+    if (s == QLatin1String("--landscape")) {
       landscape = true;
-    else if (s.startsWith(QLatin1String("--")))
+    } else if (s == QLatin1String("--commissioning")) {
+      commissioning = true;
+      // An optional serial number picks the controller; digits only.
+      if (i + 1 < a.Rest.size() && !a.Rest[i + 1].isEmpty()
+          && std::all_of(a.Rest[i + 1].begin(), a.Rest[i + 1].end(), [](QChar c) { return c.isDigit(); }))
+        serial = a.Rest[++i];
+    } else if (s.startsWith(QLatin1String("--"))) {
       return Fail(ExitUsage, usage);
-    else
+    } else {
       files << s;
+    }
   }
   if (files.size() != 2)
     return Fail(ExitUsage, usage);
@@ -63,7 +76,14 @@ int CmdReportPdf(const TArgs &a)
   }
   QString error;
   const TPrintSystem report(setup);
-  if (!report.WritePdf(*loaded.Project, files[1], landscape ? QPageLayout::Landscape : QPageLayout::Portrait, &error))
+  std::optional<TCommissioningData> data;
+  if (commissioning) {
+    data = TCommissioningReport::FromProject(*loaded.Project, serial);
+    data->Engineer = setup.UserName;
+    data->Date = setup.Today;
+  }
+  if (!report.WritePdf(*loaded.Project, files[1], landscape ? QPageLayout::Landscape : QPageLayout::Portrait, &error,
+                       data ? &*data : nullptr))
     return Fail(ExitUsage, QStringLiteral("%1 cannot be written: %2").arg(files[1], error));
   return ExitOk;
 }

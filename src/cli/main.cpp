@@ -58,6 +58,15 @@ const char *const HelpText =
   "                           pending, unchanged) and exits 1 when it differs. KIND is an analog input or\n"
   "                           ramp setting, ptAMaxMa ptAMinMa ptAIprMa ptR20 ptDoub ptDitherAmp\n"
   "                           ptDitherFreq ptPWM ptNormalDither, ptUserParam or ptSecretParam\n"
+  "  compare A B              the parameter values that differ between A and B, each a parameter\n"
+  "                           file, defaults (the default parameter file) or device (the controller\n"
+  "                           on --port, read as a whole); one line KIND CHANNEL: A-VALUE B-VALUE\n"
+  "                           each, then the count; warns when the sides come from different\n"
+  "                           controllers. Exits 0 when equal, 1 when they differ, 4 when the\n"
+  "                           controller's parameters cannot be read\n"
+  "  snapshot PROJECT --as-found|--as-left|--name NAME\n"
+  "                           reads the controller's parameters as a whole and keeps them as that\n"
+  "                           snapshot of the project (in the folder PROJECT.snapshots beside it)\n"
   "  firmware-upload FILE [--loader FILE] --yes\n"
   "                           uploads the firmware image FILE (PROG.BSL) through the bootstrap\n"
   "                           loader of a controller with its loader jumper set; the loader program\n"
@@ -80,8 +89,10 @@ const char *const HelpText =
   "                           Rows, Language, Loader, Blocksize, Usable; exits 2 on a bad file\n"
   "  project-new OUT --series NAME [--extensions \"A B\"] [--name T] [--description T]\n"
   "                           a new project for that controller, as the new-project wizard makes it\n"
-  "  report-pdf PROJECT OUT.pdf [--landscape]\n"
-  "                           the project's wiring report as a PDF file, one page per module\n"
+  "  report-pdf PROJECT OUT.pdf [--landscape] [--commissioning [SERIAL]]\n"
+  "                           the project's wiring report as a PDF file, one page per module;\n"
+  "                           --commissioning adds the commissioning report of the controller\n"
+  "                           (SERIAL, or the one whose as-found snapshot is newest)\n"
   "  export-sheet PROJECT OUT.xls|OUT.xlsx\n"
   "                           the project's pin assignment as a worksheet; .xlsx has one sheet per module\n"
   "  plc-template PROJECT DIR [--opcs-dir INSTALLDIR]\n"
@@ -209,5 +220,9 @@ int main(int argc, char **argv)
     return CmdPlcTemplate(a);
   if (a.Command == QLatin1String("pcevars"))
     return CmdPceVars(a);
+  if (a.Command == QLatin1String("compare"))
+    return CmdCompare(a);
+  if (a.Command == QLatin1String("snapshot"))
+    return CmdSnapshot(a);
   return Fail(ExitUsage, QStringLiteral("Unknown command %1; see --help.").arg(a.Command));
 }

@@ -9,6 +9,7 @@ class IConnectionHeaderSource;
 class IScopeLines;
 class TParameters;
 class TUnsavedMark;
+class IChangeRecorder;
 
 // The controller's own multi-read list: writing addresses there defines what
 // a read of it returns.
@@ -37,4 +38,9 @@ struct TConnectionContext {
   bool Receiving = false;
   // Raised when the controller takes a change it has not saved yet.
   TUnsavedMark *Unsaved = nullptr;
+  // Hears of every edit of a setting and of what became of it.
+  IChangeRecorder *Recorder = nullptr;
+  // Set while settings are set in bulk for the program's own reasons
+  // (defaults, unknown values, test patterns): those are no edits.
+  bool NotAnEdit = false;
 };

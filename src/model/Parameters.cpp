@@ -445,6 +445,19 @@ void TParameters::LoadPceVars(const QString &fileName)
 
 // --- received values ----------------------------------------------------------------
 
+void TParameters::EditOffline(const std::function<void()> &edit)
+{
+  const bool was = FContext.WritesSuppressed;
+  FContext.WritesSuppressed = true;
+  try {
+    edit();
+  } catch (...) {
+    FContext.WritesSuppressed = was;
+    throw;
+  }
+  FContext.WritesSuppressed = was;
+}
+
 void TParameters::Dispatch(int address, int value)
 {
   TParamTypes kind = ptUnknown;

@@ -83,6 +83,9 @@ public:
   void SetConnectionHeaders(IConnectionHeaderSource *headers) { FContext.Headers = headers; }
   void SetScopeLines(IScopeLines *lines) { FContext.ScopeLines = lines; }
   void SetEmergencyBadge(IEmergencyBadge *badge) { FContext.EmergencyBadge = badge; }
+  // Hears of every edit of a setting and of what became of it.
+  void SetChangeRecorder(IChangeRecorder *recorder) { FContext.Recorder = recorder; }
+  IChangeRecorder *ChangeRecorder() const { return FContext.Recorder; }
   // The live device information that receives the device values.
   void SetDeviceInfo(TZEMOInfo *info) { FDeviceInfo = info; }
   TZEMOInfo *DeviceInfo() const { return FDeviceInfo; }
@@ -147,6 +150,8 @@ public:
 
   // Every value received from the controller.
   void Dispatch(int address, int value);
+  // Runs an edit that changes the project only, whatever the link could take.
+  void EditOffline(const std::function<void()> &edit);
 
   // --- EEPROM --------------------------------------------------------------------
   // Set when the controller confirms (or answers) the first written change
@@ -175,20 +180,28 @@ private:
   void StorePropValve(const TPropValve &valve);
   void StoreRamp(const TRamp &ramp);
 
-  // Keeps writes away from the controller while it lives.
+  // Keeps writes away from the controller while it lives; settings set
+  // meanwhile are no edits of the user.
   class TWriteGuard {
   public:
     explicit TWriteGuard(TConnectionContext &context)
       : FContext(context)
       , FWas(context.WritesSuppressed)
+      , FWasNotAnEdit(context.NotAnEdit)
     {
       FContext.WritesSuppressed = true;
+      FContext.NotAnEdit = true;
     }
-    ~TWriteGuard() { FContext.WritesSuppressed = FWas; }
+    ~TWriteGuard()
+    {
+      FContext.WritesSuppressed = FWas;
+      FContext.NotAnEdit = FWasNotAnEdit;
+    }
 
   private:
     TConnectionContext &FContext;
     bool FWas;
+    bool FWasNotAnEdit;
   };
 
   TUnsavedMark FUnsaved;

@@ -28,7 +28,10 @@ void TSettingConnection::SetVerified(TParamTypes kind, const TVerifiedValue &val
   if ((value.State == TVerifyState::vsConfirmed || value.State == TVerifyState::vsDiffers)
       && FContext.Unsaved != nullptr)
     FContext.Unsaved->SetUnsaved(true);
-  NotifyVerify({kind, Channel(), value});
+  const TVerifyNotice notice{kind, Channel(), value};
+  if (FContext.Recorder != nullptr)
+    FContext.Recorder->VerifyChanged({RecordedKind(kind), Channel(), value});
+  NotifyVerify(notice);
 }
 
 void TSettingConnection::TakeAnswer(TParamTypes kind, int answer)
@@ -75,6 +78,8 @@ bool TSettingConnection::WriteThrough(int oldValue, int newValue, TSameValueNoti
       NotifyValue(noticeKind, noticeValue);
     return false;
   }
+  if (!Receiving() && !FContext.NotAnEdit && FContext.Recorder != nullptr)
+    FContext.Recorder->SettingEdited(RecordedKind(noticeKind), Channel(), oldValue, noticeValue);
   store();
   const bool heldBack =
     FWritePending && (FPendingKinds.contains(int(ptUnknown)) || FPendingKinds.contains(int(noticeKind)));

@@ -57,6 +57,10 @@ protected:
   // One write of value to address and a read of one word from it.
   void WriteAndReadBack(int address, int value);
 
+  // The kind a change of the setting announced as noticeKind is recorded
+  // under (settings that share an announcement kind tell themselves apart).
+  virtual TParamTypes RecordedKind(TParamTypes noticeKind) const { return noticeKind; }
+
   // Whether the value being applied came from the controller.
   bool Receiving() const { return FContext.Receiving; }
   // Records and announces a new state of one setting (nothing when the

@@ -49,6 +49,10 @@ protected:
   // Parameter i of this class in the parameter set; none without a set.
   virtual TUserParameter *Sibling(int index) const;
   int Address() const { return ParamAddress(Kind(), Channel()); }
+  TParamTypes RecordedKind(TParamTypes noticeKind) const override
+  {
+    return noticeKind == ptUserParam ? Kind() : noticeKind;
+  }
 
 private:
   std::unique_ptr<TOwnConnectionHeader> FHeader;

@@ -36,6 +36,16 @@ struct TVerifyNotice {
   TVerifiedValue Value;
 };
 
+// Told of every edit of a setting (not of values the controller sends, nor
+// of settings the program sets in bulk) and of every change of a setting's
+// record. An edit is told before its record changes.
+class IChangeRecorder {
+public:
+  virtual ~IChangeRecorder() = default;
+  virtual void SettingEdited(TParamTypes kind, int channel, int oldValue, int newValue) = 0;
+  virtual void VerifyChanged(const TVerifyNotice &notice) = 0;
+};
+
 // Whether the parameter set holds changes the controller has taken but not
 // yet saved to its EEPROM. Observers hear every change of the flag (as the
 // subject itself).

@@ -31,11 +31,18 @@ TProject::TProject(const TProjectSetup &setup)
   , FModules(std::make_unique<TModules>(setup.Catalogue, this))
   , FScopeLines(std::make_unique<TScopeLines>(this))
   , FWatches(std::make_unique<TWatchIdxs>(this))
+  , FJournal(std::make_unique<TChangeJournal>())
 {
+  if (FSetup.Now)
+    FJournal->SetClock(FSetup.Now);
   if (FSetup.Parameters) {
     FSetup.Parameters->SetConnectionHeaders(this);
     FSetup.Parameters->SetScopeLines(FScopeLines.get());
+    FSetup.Parameters->SetChangeRecorder(FJournal.get());
   }
+  // The journal is kept in the project file: a change recorded is a change
+  // of the project.
+  connect(FJournal.get(), &TChangeJournal::EntryAdded, this, [this] { MarkChanged(); });
   Reset();
 }
 
@@ -44,6 +51,8 @@ TProject::~TProject()
   if (FSetup.Parameters) {
     FSetup.Parameters->SetConnectionHeaders(nullptr);
     FSetup.Parameters->SetScopeLines(nullptr);
+    if (FSetup.Parameters->ChangeRecorder() == FJournal.get())
+      FSetup.Parameters->SetChangeRecorder(nullptr);
   }
 }
 
@@ -107,6 +116,8 @@ void TProject::Reset()
   FScopeLines->SetCount(0);
   FWatches->SetCount(0);
   FModules->Clear();
+  FJournal->Clear();
+  FSnapshots.Clear();
   if (FSetup.Parameters)
     FSetup.Parameters->LoadDefaults();
   FFilename.clear();

@@ -7,11 +7,13 @@
 // into it. Connections find their headers through it (it is the parameter
 // set's header source while it lives).
 
+#include "model/ChangeJournal.h"
 #include "model/ConnectionHeader.h"
 #include "model/ZEMOInfo.h"
 #include "project/ChangeMarker.h"
 #include "project/Module.h"
 #include "project/ScopeLines.h"
+#include "project/Snapshots.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -111,6 +113,14 @@ public:
   const TScopeLines &ScopeLines() const { return *FScopeLines; }
   TWatchIdxs &Watches() { return *FWatches; }
   const TWatchIdxs &Watches() const { return *FWatches; }
+  // Every setting the user changed, with what became of it; the parameter
+  // set reports to it while the project lives.
+  TChangeJournal &Journal() { return *FJournal; }
+  const TChangeJournal &Journal() const { return *FJournal; }
+  // The parameter sets kept of the project's controllers; written beside
+  // the project file when it is saved, read with it when it is opened.
+  TSnapshots &Snapshots() { return FSnapshots; }
+  const TSnapshots &Snapshots() const { return FSnapshots; }
 
   // The view windows the file holds (after a load) or is to hold (before a
   // save). HasWindowList is false after loading a file without a window list.
@@ -168,6 +178,8 @@ private:
   void LoadHeader(TConnectionHeader &header, const TBelBinaryTag &tag) const;
   static void LoadLines(TScopeLines &lines, const TBelBinaryTag &tag);
   static void WriteLines(const TScopeLines &lines, TBelBinaryTag &tag);
+  void WriteJournal(TBelBinaryTag &tag) const;
+  void LoadJournal(const TBelBinaryTag *tag);
   bool WriteWindowList() const;
 
   TProjectSetup FSetup;
@@ -190,6 +202,8 @@ private:
   std::unique_ptr<TModules> FModules;
   std::unique_ptr<TScopeLines> FScopeLines;
   std::unique_ptr<TWatchIdxs> FWatches;
+  std::unique_ptr<TChangeJournal> FJournal;
+  TSnapshots FSnapshots;
   QList<TProjectWindow> FWindows;
   bool FHasWindowList = true;
 };

@@ -184,6 +184,11 @@ void TProject::BuildTree(TBelBinaryTag &root) const
   WriteLines(*FScopeLines, *project->AddChild(QStringLiteral("ScopeLines")));
   WriteLines(*FWatches, *project->AddChild(QStringLiteral("Watches")));
 
+  // Readers that do not know the journal pass over it; a project without
+  // changes keeps the plain layout.
+  if (FJournal->Count() > 0)
+    WriteJournal(*project->AddChild(QStringLiteral("ChangeJournal")));
+
   if (WriteWindowList()) {
     TBelBinaryTag *windows = project->AddChild(QStringLiteral("Windows"));
     for (const TProjectWindow &window : FWindows) {
@@ -198,11 +203,58 @@ void TProject::BuildTree(TBelBinaryTag &root) const
   }
 }
 
+void TProject::WriteJournal(TBelBinaryTag &tag) const
+{
+  for (const TJournalEntry &e : FJournal->Entries()) {
+    TBelBinaryTag *child = tag.AddChild(QStringLiteral("Change"));
+    child->AddDateTime(QStringLiteral("Time"), e.Time);
+    child->AddWideString(QStringLiteral("Kind"), ParamTypeText(e.Kind));
+    child->AddInt64(QStringLiteral("Channel"), e.Channel);
+    child->AddInt64(QStringLiteral("Old"), e.OldValue);
+    child->AddInt64(QStringLiteral("New"), e.NewValue);
+    child->AddWideString(QStringLiteral("Outcome"), VerifyStateWord(e.Outcome));
+    if (e.Outcome == TVerifyState::vsConfirmed || e.Outcome == TVerifyState::vsDiffers)
+      child->AddInt64(QStringLiteral("Controller"), e.ControllerValue);
+  }
+}
+
+void TProject::LoadJournal(const TBelBinaryTag *tag)
+{
+  QList<TJournalEntry> entries;
+  if (tag) {
+    for (const TBelBinaryTag *child : tag->FindAll(QStringLiteral("Change"), false)) {
+      TJournalEntry e;
+      e.Time = child->GetDateTime(QStringLiteral("Time"), QDateTime());
+      if (!ParamTypeFromName(TextOf(*child, QStringLiteral("Kind")), e.Kind))
+        continue;
+      e.Channel = IntOf(*child, QStringLiteral("Channel"), 0);
+      e.OldValue = IntOf(*child, QStringLiteral("Old"), 0);
+      e.NewValue = IntOf(*child, QStringLiteral("New"), 0);
+      const QString word = TextOf(*child, QStringLiteral("Outcome"));
+      e.Outcome = TVerifyState::vsPending;
+      for (TVerifyState s : {TVerifyState::vsConfirmed, TVerifyState::vsDiffers, TVerifyState::vsOffline})
+        if (word == VerifyStateWord(s))
+          e.Outcome = s;
+      e.ControllerValue = IntOf(*child, QStringLiteral("Controller"), 0);
+      e.ThisSession = false;
+      entries.append(e);
+    }
+  }
+  FJournal->Assign(entries);
+}
+
 bool TProject::SaveToFile(const QString &fileName)
 {
   if (FileIsReadOnly(fileName)) {
     Warn(Translate("File %s is readonly. Not written!").replace(QLatin1String("%s"), fileName));
     return false;
+  }
+  // The snapshots first: a project file is never left pointing at a folder
+  // that could not be written.
+  try {
+    FSnapshots.Write(fileName);
+  } catch (const EParameterFileError &e) {
+    throw EBelBinaryError(e.Message());
   }
   TBelBinaryStreamData stream;
   stream.SetHeaderText(FileHeaderText);
@@ -230,6 +282,7 @@ bool TProject::LoadFromFile(const QString &fileName)
   FIsReadOnly = FileIsReadOnly(fileName);
   if (const TBelBinaryTag *project = stream.FindChild(QStringLiteral("Project")))
     LoadProjectTag(*project);
+  FSnapshots.Read(fileName);
   FFilename = fileName;
   MarkSaved();
   return true;
@@ -347,6 +400,8 @@ void TProject::LoadProjectTag(const TBelBinaryTag &tag)
     FCreatedOn = tag.GetDateTime(QStringLiteral("CreatedOn"), FCreatedOn);
   if (tag.FindAttribute(QStringLiteral("ChangedOn")))
     FChangedOn = tag.GetDateTime(QStringLiteral("ChangedOn"), FChangedOn);
+
+  LoadJournal(tag.FindChild(QStringLiteral("ChangeJournal")));
 
   FWindows.clear();
   const TBelBinaryTag *windows = tag.FindChild(QStringLiteral("Windows"));

@@ -8,6 +8,8 @@
 #include "report/ReportLogo.h"
 
 #include <QBuffer>
+#include "report/CommissioningReport.h"
+
 #include <QCoreApplication>
 #include <QLocale>
 #include <QPainter>
@@ -236,7 +238,7 @@ QList<QList<qsizetype>> TPrintSystem::Pages(const TProject &project) const
   return pages;
 }
 
-int TPrintSystem::Print(QPagedPaintDevice &device, const TProject &project) const
+int TPrintSystem::Print(QPagedPaintDevice &device, const TProject &project, const TCommissioningData *commissioning) const
 {
   QPageLayout layout = device.pageLayout();
   layout.setUnits(QPageLayout::Millimeter);
@@ -260,8 +262,15 @@ int TPrintSystem::Print(QPagedPaintDevice &device, const TProject &project) cons
     DrawPage(painter, pixelsPerMm, page, project, pages[i], int(i + 1));
     painter.restore();
   }
+  int count = int(pages.size());
+  if (commissioning) {
+    painter.save();
+    painter.translate(-paintOrigin);
+    count += TCommissioningReport::Draw(painter, device, pixelsPerMm, page, *commissioning, count > 0);
+    painter.restore();
+  }
   painter.end();
-  return int(pages.size());
+  return count;
 }
 
 void TPrintSystem::DrawPage(QPainter &painter, double pixelsPerMm, const TReportPage &page, const TProject &project,
@@ -528,7 +537,7 @@ void TPrintSystem::DrawModule(TReportCanvas &canvas, const TReportPage &page, co
 }
 
 bool TPrintSystem::WritePdf(const TProject &project, const QString &fileName, QPageLayout::Orientation orientation,
-                            QString *error) const
+                            QString *error, const TCommissioningData *commissioning) const
 {
   const TPdfDocumentInfo info = DocumentInfo(project);
   QBuffer buffer;
@@ -538,7 +547,7 @@ bool TPrintSystem::WritePdf(const TProject &project, const QString &fileName, QP
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), orientation, QMarginsF(0, 0, 0, 0)));
     writer.setTitle(info.Title);
     writer.setCreator(info.Creator);
-    Print(writer, project);
+    Print(writer, project, commissioning);
   }
   QByteArray pdf = buffer.data();
   AppendPdfDocumentInfo(pdf, info, QDateTime::currentDateTime());

@@ -27,6 +27,7 @@ class TConfiguration;
 class TModule;
 class TProject;
 class TReportCanvas;
+struct TCommissioningData;
 
 // What a print run takes besides the project.
 struct TReportSetup {
@@ -117,7 +118,9 @@ public:
 
   // The whole report on a printer or PDF writer; the device's page layout
   // (size, orientation) is used as set. Returns the number of pages.
-  int Print(QPagedPaintDevice &device, const TProject &project) const;
+  // With commissioning data, the commissioning report follows the wiring
+  // pages.
+  int Print(QPagedPaintDevice &device, const TProject &project, const TCommissioningData *commissioning = nullptr) const;
   // One page onto any painter whose origin is the page's top left corner.
   void DrawPage(QPainter &painter, double pixelsPerMm, const TReportPage &page, const TProject &project,
                 const QList<qsizetype> &modules, int pageNumber) const;
@@ -125,7 +128,7 @@ public:
   // The report as a PDF file, written completely before it replaces the
   // file of that name. False with the reason when that fails.
   bool WritePdf(const TProject &project, const QString &fileName, QPageLayout::Orientation orientation,
-                QString *error = nullptr) const;
+                QString *error = nullptr, const TCommissioningData *commissioning = nullptr) const;
 
 private:
   void DrawFrame(TReportCanvas &canvas, const TReportPage &page, const TProject &project, int pageNumber) const;

@@ -26,6 +26,8 @@
 #include "app/main/StatusPresenter.h"
 #include "app/main/TransferCommands.h"
 #include "app/main/PlcCommands.h"
+#include "app/main/Commissioning.h"
+#include "app/main/CommissioningCommands.h"
 #include "app/main/ReportCommands.h"
 #include "app/main/UserName.h"
 #include "app/main/ViewPlacement.h"
@@ -143,6 +145,7 @@ TMainForm::TMainForm(TMainContext &context, QWidget *parent)
   // Every control with a hint answers in "What's this?" mode.
   qApp->installEventFilter(new TWhatsThisHints(this));
   RegisterViews();
+  FCommissioning = new TCommissioningCommands(FContext, *this, *FWindows, *FReports);
 
   ApplyStdFont();
 
@@ -591,12 +594,14 @@ const TNewProjectWizard *TMainForm::AskNewProject()
 
 void TMainForm::ProjectOpened()
 {
+  FCommissioning->Commissioning().ProjectChanged();
   UpdateCaption();
   EnableProjectActions(true);
 }
 
 void TMainForm::ProjectCreated()
 {
+  FCommissioning->Commissioning().ProjectChanged();
   OpenView(TChildWindow::Channels);
 }
 
@@ -724,6 +729,8 @@ void TMainForm::LanguageChange()
   FWindows->LanguageChange();
   // A report written from now on speaks the new language.
   FContext.App().ApplyCrashTexts();
+  if (FCommissioning)
+    FCommissioning->Translate();
   UpdateCaption();
   ShowLinkState();
 }

@@ -41,6 +41,7 @@ class TqxStatusBar;
 
 class TCommWindow;
 class TDialDialog;
+class TCommissioningCommands;
 class TFirmwareWizard;
 class TWebUpdateCommand;
 class TOptionsPage;
@@ -62,6 +63,7 @@ public:
   TTransferCommands &Transfers() { return *FTransfers; }
   TReportCommands &Reports() { return *FReports; }
   TPlcCommands &Plc() { return *FPlc; }
+  TCommissioningCommands &Commissioning() { return *FCommissioning; }
   TWindowManager &Windows() { return *FWindows; }
   TLanguageBar *LanguageBar() const { return FLanguageBar; }
   TRecentFiles &Recent() { return *FRecent; }
@@ -164,6 +166,7 @@ private:
   QMdiArea *FMdi;
   TqxStatusBar *FStatusBar;
   std::unique_ptr<TMainActions> FActions;
+  TCommissioningCommands *FCommissioning = nullptr;
   QMenu *FRecentMenu = nullptr;
   QMenu *FWindowMenu = nullptr;
   TWindowManager *FWindows = nullptr;

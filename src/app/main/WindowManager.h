@@ -17,7 +17,7 @@ class QMdiSubWindow;
 class QMenu;
 class QWidget;
 
-enum class TChildWindow { PinView, Channels, ConfigurationNames, PinEditor, Scope, Watches, Terminal, Communication };
+enum class TChildWindow { PinView, Channels, ConfigurationNames, PinEditor, Scope, Watches, Terminal, Communication, Compare };
 
 struct TChildWindowKind {
   // The window's contents; the manager puts them into a child window.

@@ -1,4 +1,4 @@
-#include "SettingAccess.h"
+#include "model/SettingAccess.h"
 
 #include "model/Parameters.h"
 

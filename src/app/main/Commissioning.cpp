@@ -1,0 +1,175 @@
+#include "app/main/Commissioning.h"
+
+#include "app/main/MainContext.h"
+#include "comm/Communication.h"
+#include "comm/jobs/LinkJob.h"
+#include "model/DateValue.h"
+#include "model/ParameterFile.h"
+#include "model/Parameters.h"
+#include "model/ZEMOInfo.h"
+#include "project/Project.h"
+
+#include <QDateTime>
+
+namespace {
+
+QString FirmwareText(const TZEMOInfo &info)
+{
+  const double generated = info.GeneratedDate();
+  return generated == 0 ? QString() : DateValueToDateTime(generated).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+} // namespace
+
+TCommissioning::TCommissioning(TMainContext &context, QObject *parent)
+  : QObject(parent)
+  , FContext(context)
+  , FHistory(std::make_unique<TEditHistory>(context.Parameters(), context.Project().Journal()))
+{
+  connect(&FContext.Communication(), &TCommunication::StateChanged, this, &TCommissioning::LinkStateChanged);
+}
+
+TCommissioning::~TCommissioning() = default;
+
+QString TCommissioning::ControllerSerial() const
+{
+  const TZEMOInfo *info = FContext.Communication().ZEMOInfo();
+  return info && info->SerialNo() >= 0 ? QString::number(info->SerialNo()) : QString();
+}
+
+void TCommissioning::LinkStateChanged()
+{
+  // The first detection of a controller in this run: its set as found.
+  if (FContext.Communication().State() != csNewDevice)
+    return;
+  const QString serial = ControllerSerial();
+  if (serial.isEmpty() || FFound.contains(serial) || FJob)
+    return;
+  // Marked at once: a second detection while the read runs reads nothing more.
+  FFound.insert(serial, TSnapshot{});
+  // The detection's own requests go first; the transfer queues behind them.
+  QMetaObject::invokeMethod(this, [this] { TakeSnapshot(TSnapshot::skAsFound); }, Qt::QueuedConnection);
+}
+
+bool TCommissioning::ReadController(TLinesDone done)
+{
+  TCommunication &engine = FContext.Communication();
+  if (FJob || engine.IsOffline() || ControllerSerial().isEmpty())
+    return false;
+  FScratch = std::make_unique<QTemporaryDir>();
+  const QString file = FScratch->filePath(QStringLiteral("controller.txt"));
+  TLinkJob *job = engine.LoadParamsText(file);
+  if (!job)
+    return false;
+  FJob = job;
+  connect(job, &TLinkJob::Finished, this, [this, file, done](bool ok, const QString &text) {
+    FJob = nullptr;
+    if (!ok) {
+      done(false, {}, text.isEmpty() ? tr("The controller's parameters could not be read.") : text);
+      return;
+    }
+    TParameterFile parameters;
+    try {
+      parameters.LoadFromFile(file);
+    } catch (const EParameterFileError &e) {
+      done(false, {}, e.Message());
+      return;
+    }
+    parameters.Normalise();
+    done(true, parameters.List(), QString());
+  });
+  return true;
+}
+
+bool TCommissioning::TakeSnapshot(TSnapshot::TKind kind, const QString &name)
+{
+  const QString serial = ControllerSerial();
+  return ReadController([this, kind, name, serial](bool ok, const QStringList &lines, const QString &why) {
+    if (!ok) {
+      if (kind == TSnapshot::skAsFound)
+        FFound.remove(serial);
+      emit ReadFailed(why);
+      return;
+    }
+    const TZEMOInfo &info = *FContext.Communication().ZEMOInfo();
+    TSnapshot s;
+    s.Kind = kind;
+    s.Serial = serial;
+    s.Series = info.Series();
+    s.Firmware = FirmwareText(info);
+    s.Taken = QDateTime::currentDateTime();
+    s.Lines = lines;
+    s.Name = kind == TSnapshot::skAsFound ? TSnapshots::AsFoundName(serial)
+             : kind == TSnapshot::skAsLeft ? TSnapshots::AsLeftName(serial)
+                                           : name;
+    if (kind == TSnapshot::skAsFound)
+      FFound.insert(serial, s);
+    FContext.Project().Snapshots().Put(s);
+    FContext.Project().MarkChanged();
+    emit SnapshotTaken(s.Name);
+  });
+}
+
+void TCommissioning::ProjectChanged()
+{
+  TSnapshots &snapshots = FContext.Project().Snapshots();
+  for (const TSnapshot &s : std::as_const(FFound))
+    if (!s.Name.isEmpty() && !snapshots.Find(s.Name))
+      snapshots.Put(s);
+}
+
+void TCommissioning::LoadSide(const QString &which,
+                              std::function<void(bool ok, const TCompareSide &side, const QString &why)> done)
+{
+  TCompareSide side;
+  side.Label = which;
+  TProject &project = FContext.Project();
+  if (which == QLatin1String("project")) {
+    TParameters &parameters = FContext.Parameters();
+    parameters.StoreAll();
+    TParameterFile file = parameters.ParamFile();
+    file.Normalise();
+    side.Lines = file.List();
+    side.Series = project.ZEMO().Series();
+    done(true, side, QString());
+  } else if (which == QLatin1String("defaults")) {
+    TParameterFile file = FContext.Parameters().DefaultFile();
+    file.Normalise();
+    side.Lines = file.List();
+    done(true, side, QString());
+  } else if (which == QLatin1String("device")) {
+    const QString serial = ControllerSerial();
+    const QString series = FContext.Communication().ZEMOInfo()->Series();
+    const bool started = ReadController([done, side, serial, series](bool ok, const QStringList &lines, const QString &why) mutable {
+      side.Lines = lines;
+      side.Serial = serial;
+      side.Series = series;
+      done(ok, side, why);
+    });
+    if (!started)
+      done(false, side, tr("No controller is attached, or it is busy."));
+  } else if (which.startsWith(QLatin1String("snapshot:"))) {
+    const TSnapshot *s = project.Snapshots().Find(which.mid(9));
+    if (!s) {
+      done(false, side, tr("There is no snapshot of that name."));
+      return;
+    }
+    side.Lines = s->Lines;
+    side.Serial = s->Serial;
+    side.Series = s->Series;
+    done(true, side, QString());
+  } else if (which.startsWith(QLatin1String("file:"))) {
+    TParameterFile file;
+    try {
+      file.LoadFromFile(which.mid(5));
+    } catch (const EParameterFileError &e) {
+      done(false, side, e.Message());
+      return;
+    }
+    file.Normalise();
+    side.Lines = file.List();
+    done(true, side, QString());
+  } else {
+    done(false, side, tr("Unknown side %1.").arg(which));
+  }
+}

@@ -1,0 +1,154 @@
+#include "app/main/CommissioningCommands.h"
+
+#include "app/main/Commissioning.h"
+#include "app/main/CompareWindow.h"
+#include "app/main/JournalView.h"
+#include "app/main/FileDialogs.h"
+#include "app/main/MainContext.h"
+#include "app/main/ReportCommands.h"
+#include "model/Parameters.h"
+#include "report/CommissioningReport.h"
+#include "report/PrintSystem.h"
+#include "app/main/WindowManager.h"
+#include "platform/UserPrompts.h"
+#include "project/Project.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+// The menu of the menu bar that holds the action (found by what it holds,
+// so that translated titles do not matter).
+QMenu *MenuHolding(QMainWindow &window, const QString &actionName)
+{
+  for (QAction *top : window.menuBar()->actions())
+    if (QMenu *menu = top->menu())
+      for (QAction *a : menu->actions())
+        if (a->objectName() == actionName)
+          return menu;
+  return nullptr;
+}
+
+} // namespace
+
+TCommissioningCommands::TCommissioningCommands(TMainContext &context, QMainWindow &window, TWindowManager &windows,
+                                               TReportCommands &reports)
+  : QObject(&window)
+  , FContext(context)
+  , FWindow(window)
+  , FWindows(windows)
+  , FReports(reports)
+  , FCommissioning(new TCommissioning(context, this))
+  , FDock(new QDockWidget(&window))
+  , FJournal(new TJournalView(context.Project().Journal(), FDock))
+  , FUndo(new QAction(&window))
+  , FRedo(new QAction(&window))
+  , FSnapshot(new QAction(&window))
+  , FAsLeft(new QAction(&window))
+  , FCompare(new QAction(&window))
+  , FReport(new QAction(&window))
+{
+  FDock->setObjectName(QStringLiteral("JournalDock"));
+  FDock->setWidget(FJournal);
+  FDock->setAllowedAreas(Qt::AllDockWidgetAreas);
+  window.addDockWidget(Qt::BottomDockWidgetArea, FDock);
+  FDock->hide();
+
+  FUndo->setObjectName(QStringLiteral("EditUndo"));
+  FUndo->setShortcut(QKeySequence::Undo);
+  FRedo->setObjectName(QStringLiteral("EditRedo"));
+  FRedo->setShortcut(QKeySequence::Redo);
+  FSnapshot->setObjectName(QStringLiteral("ToolsTakeSnapshot"));
+  FAsLeft->setObjectName(QStringLiteral("ToolsTakeAsLeft"));
+  FCompare->setObjectName(QStringLiteral("ToolsCompare"));
+  FReport->setObjectName(QStringLiteral("ToolsCommissioningReport"));
+  FDock->toggleViewAction()->setObjectName(QStringLiteral("ViewJournal"));
+
+  if (QMenu *edit = MenuHolding(window, QStringLiteral("AcEditCut"))) {
+    QAction *first = edit->actions().value(0);
+    edit->insertActions(first, {FUndo, FRedo});
+    edit->insertSeparator(first);
+  }
+  if (QMenu *view = MenuHolding(window, QStringLiteral("AcViewPins"))) {
+    view->addSeparator();
+    view->addAction(FDock->toggleViewAction());
+  }
+  if (QMenu *tools = MenuHolding(window, QStringLiteral("AcToolsOptions"))) {
+    tools->addSeparator();
+    tools->addActions({FCompare, FSnapshot, FAsLeft, FReport});
+  }
+
+  connect(FUndo, &QAction::triggered, this, [this] { FCommissioning->History().Undo(); });
+  connect(FRedo, &QAction::triggered, this, [this] { FCommissioning->History().Redo(); });
+  connect(&FCommissioning->History(), &TEditHistory::Changed, this, &TCommissioningCommands::UpdateUndo);
+  connect(FSnapshot, &QAction::triggered, this, [this] {
+    const QString name = tr("snapshot %1").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh-mm-ss")));
+    if (!FCommissioning->TakeSnapshot(TSnapshot::skNamed, name))
+      FContext.Prompts().Information(tr("A snapshot needs an attached controller that is not busy."));
+  });
+  connect(FAsLeft, &QAction::triggered, this, [this] {
+    if (!FCommissioning->TakeSnapshot(TSnapshot::skAsLeft))
+      FContext.Prompts().Information(tr("A snapshot needs an attached controller that is not busy."));
+  });
+  connect(FReport, &QAction::triggered, this, [this] {
+    TFileDialogService &dialogs = FContext.FileDialogs();
+    const QString file = dialogs.Ask(TFileDialog::PdfSave);
+    if (file.isEmpty())
+      return;
+    dialogs.SetLastFolder(QFileInfo(file).absolutePath());
+    WriteReport(file);
+  });
+  connect(FCommissioning, &TCommissioning::ReadFailed, this,
+          [this](const QString &why) { FContext.Prompts().Warning(why); });
+  FWindows.Register(TChildWindow::Compare, {[this]() -> QWidget * { return new TCompareWindow(FContext, *FCommissioning); }, true});
+  connect(FCompare, &QAction::triggered, this, [this] { FWindows.Open(TChildWindow::Compare); });
+
+  Translate();
+  UpdateUndo();
+}
+
+TCommissioningCommands::~TCommissioningCommands() = default;
+
+void TCommissioningCommands::Translate()
+{
+  FDock->setWindowTitle(tr("Change journal"));
+  FDock->toggleViewAction()->setText(tr("Change &journal"));
+  FSnapshot->setText(tr("Take &snapshot"));
+  FAsLeft->setText(tr("Take &as-left snapshot"));
+  FCompare->setText(tr("Co&mpare parameters..."));
+  FReport->setText(tr("Commissioning &report (PDF)..."));
+  UpdateUndo();
+}
+
+bool TCommissioningCommands::WriteReport(const QString &fileName)
+{
+  const TReportSetup setup = FReports.Setup();
+  const QString serial = FCommissioning->ControllerSerial();
+  TCommissioningData data = TCommissioningReport::FromProject(FContext.Project(), serial);
+  data.Engineer = setup.UserName;
+  data.Date = setup.Today;
+  // Only an attached controller can tell whether its EEPROM holds its values.
+  if (!serial.isEmpty())
+    data.Eeprom = FContext.Parameters().UnsavedToEEPROM() ? TCommissioningData::esUnsaved : TCommissioningData::esSaved;
+  QString error;
+  if (!TPrintSystem(setup).WritePdf(FContext.Project(), fileName, QPageLayout::Portrait, &error, &data)) {
+    FContext.Prompts().Warning(error);
+    return false;
+  }
+  return true;
+}
+
+void TCommissioningCommands::UpdateUndo()
+{
+  const TEditHistory &h = FCommissioning->History();
+  FUndo->setEnabled(h.CanUndo());
+  FRedo->setEnabled(h.CanRedo());
+  FUndo->setText(h.CanUndo() ? tr("&Undo %1").arg(h.UndoText()) : tr("&Undo"));
+  FRedo->setText(h.CanRedo() ? tr("&Redo %1").arg(h.RedoText()) : tr("&Redo"));
+}

@@ -1,0 +1,103 @@
+#include "app/main/JournalView.h"
+
+#include "model/ChangeJournal.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+TJournalView::TJournalView(TChangeJournal &journal, QWidget *parent)
+  : QWidget(parent)
+  , FJournal(journal)
+  , FFilter(new QLineEdit(this))
+  , FTable(new QTableWidget(0, 6, this))
+  , FCount(new QLabel(this))
+{
+  setObjectName(QStringLiteral("JournalView"));
+  FFilter->setObjectName(QStringLiteral("JournalFilter"));
+  FFilter->setPlaceholderText(tr("Filter: parameter, channel or outcome"));
+  FFilter->setClearButtonEnabled(true);
+  FTable->setObjectName(QStringLiteral("JournalTable"));
+  FTable->setHorizontalHeaderLabels({tr("Time"), tr("Parameter"), tr("Channel"), tr("Old"), tr("New"), tr("Outcome")});
+  FTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  FTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+  FTable->verticalHeader()->hide();
+  FTable->horizontalHeader()->setStretchLastSection(true);
+
+  auto *top = new QHBoxLayout;
+  top->addWidget(FFilter, 1);
+  top->addWidget(FCount);
+  auto *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(2, 2, 2, 2);
+  layout->addLayout(top);
+  layout->addWidget(FTable, 1);
+
+  connect(FFilter, &QLineEdit::textChanged, this, &TJournalView::ApplyFilter);
+  connect(&FJournal, &TChangeJournal::JournalReset, this, &TJournalView::Rebuild);
+  connect(&FJournal, &TChangeJournal::EntriesDropped, this, &TJournalView::Rebuild);
+  connect(&FJournal, &TChangeJournal::EntryAdded, this, [this](int index) {
+    if (FTable->rowCount() != index) {
+      Rebuild();
+      return;
+    }
+    FTable->insertRow(index);
+    FillRow(index, FJournal.Entry(index));
+    FTable->scrollToBottom();
+    ApplyFilter();
+  });
+  connect(&FJournal, &TChangeJournal::EntryChanged, this, [this](int index) {
+    if (index < FTable->rowCount())
+      FillRow(index, FJournal.Entry(index));
+    ApplyFilter();
+  });
+  Rebuild();
+}
+
+void TJournalView::FillRow(int row, const TJournalEntry &e)
+{
+  const QStringList cells{e.Time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), ParamTypeName(e.Kind),
+                          QString::number(e.Channel), QString::number(e.OldValue), QString::number(e.NewValue),
+                          e.Outcome == TVerifyState::vsDiffers
+                            ? tr("differs (controller: %1)").arg(e.ControllerValue)
+                            : VerifyStateWord(e.Outcome)};
+  for (int c = 0; c < cells.size(); ++c) {
+    auto *item = new QTableWidgetItem(cells[c]);
+    if (c >= 2 && c <= 4)
+      item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    FTable->setItem(row, c, item);
+  }
+}
+
+void TJournalView::Rebuild()
+{
+  FTable->setRowCount(FJournal.Count());
+  for (int i = 0; i < FJournal.Count(); ++i)
+    FillRow(i, FJournal.Entry(i));
+  FTable->resizeColumnsToContents();
+  FTable->scrollToBottom();
+  ApplyFilter();
+}
+
+void TJournalView::ApplyFilter()
+{
+  const QString text = FFilter->text().trimmed();
+  for (int r = 0; r < FTable->rowCount(); ++r) {
+    bool match = text.isEmpty();
+    for (int c = 1; !match && c < FTable->columnCount(); ++c)
+      if (const QTableWidgetItem *item = FTable->item(r, c))
+        match = c == 2 ? item->text() == text : item->text().contains(text, Qt::CaseInsensitive);
+    FTable->setRowHidden(r, !match);
+  }
+  FCount->setText(tr("%1 of %2").arg(VisibleRows()).arg(FTable->rowCount()));
+}
+
+int TJournalView::VisibleRows() const
+{
+  int n = 0;
+  for (int r = 0; r < FTable->rowCount(); ++r)
+    n += FTable->isRowHidden(r) ? 0 : 1;
+  return n;
+}

@@ -1,0 +1,109 @@
+// The commissioning commands in the main window over the simulated
+// controller: journal, undo through the setter, compare and apply.
+#include "MainWindowSupport.h"
+
+#include "app/main/Commissioning.h"
+#include "app/main/CommissioningCommands.h"
+#include "app/main/CompareWindow.h"
+#include "app/main/JournalView.h"
+#include "model/Parameters.h"
+#include "project/Project.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QTableWidget>
+
+namespace {
+
+class CommissioningWindow : public MainWindowFixture {
+protected:
+  TParameters &Params() { return Objects->Parameters(); }
+  TChangeJournal &Journal() { return Objects->Project().Journal(); }
+  bool AllSettled()
+  {
+    for (const TJournalEntry &e : Journal().Entries())
+      if (e.Outcome == TVerifyState::vsPending)
+        return false;
+    return true;
+  }
+  TCompareWindow *CompareDeviceWithDefaults()
+  {
+    QMdiSubWindow *sub = Form->Windows().Open(TChildWindow::Compare);
+    auto *window = sub ? qobject_cast<TCompareWindow *>(sub->widget()) : nullptr;
+    if (!window)
+      return nullptr;
+    bool done = false;
+    const auto c = QObject::connect(window, &TCompareWindow::Compared, [&done](bool) { done = true; });
+    window->SetSides(QStringLiteral("device"), QStringLiteral("defaults"));
+    window->Compare();
+    const bool arrived = WaitFor([&] { return done; }, 60000);
+    QObject::disconnect(c);
+    return arrived ? window : nullptr;
+  }
+};
+
+} // namespace
+
+TEST_F(CommissioningWindow, EditUndoCompareAndApplyAgainstTheController)
+{
+  DemoConfig.SerialNumber = 4242;
+  Build();
+  ASSERT_TRUE(WaitConnected());
+  // The controller's set as found is read once, in the background.
+  ASSERT_TRUE(WaitFor([this] { return Objects->Project().Snapshots().Find("as-found 4242") != nullptr; }, 60000));
+  ASSERT_TRUE(WaitFor([this] { return !Form->Commissioning().Commissioning().Reading() && Engine().QueueCount() == 0; }));
+
+  // The values an editor shows are read first.
+  Params().GetPropValve(0)->ReadAll();
+  Params().GetUserParameter(3)->ReadAll();
+  Params().GetAnalogInput(5)->ReadAll();
+  ASSERT_TRUE(WaitFor([this] {
+    return Params().GetPropValve(0)->IMax() == 580 && Params().GetUserParameter(3)->Value() == -1
+           && Params().GetAnalogInput(5)->Filter() == 4;
+  }));
+  Params().GetPropValve(0)->SetIMax(600);
+  Params().GetUserParameter(3)->SetValue(17);
+  Params().GetAnalogInput(5)->SetFilter(9);
+  ASSERT_TRUE(WaitFor([this] { return Journal().Count() == 3 && AllSettled(); }));
+
+  QAction *undo = Form->Commissioning().UndoAction();
+  ASSERT_TRUE(undo->isEnabled());
+  EXPECT_EQ(undo->text(), QString("&Undo ptAnaExp 5: 4 -> 9"));
+  undo->trigger();
+  ASSERT_TRUE(WaitFor([this] { return Journal().Count() == 4 && AllSettled(); }));
+  const TJournalEntry undone = Journal().Entry(3);
+  EXPECT_EQ(undone.Kind, ptAnaExp);
+  EXPECT_EQ(undone.NewValue, 4);
+  EXPECT_EQ(undone.Outcome, TVerifyState::vsConfirmed);
+  EXPECT_EQ(undone.ControllerValue, 4);
+  EXPECT_TRUE(Form->Commissioning().RedoAction()->isEnabled());
+
+  TJournalView *view = Form->Commissioning().Journal();
+  EXPECT_EQ(view->Table()->rowCount(), 4);
+  view->FilterEdit()->setText(QStringLiteral("ptAnaExp"));
+  EXPECT_EQ(view->VisibleRows(), 2);
+  view->FilterEdit()->clear();
+
+  // The controller differs from the defaults in exactly the two values
+  // that stayed changed.
+  TCompareWindow *compare = CompareDeviceWithDefaults();
+  ASSERT_NE(compare, nullptr);
+  ASSERT_EQ(compare->Rows().size(), 2);
+  EXPECT_EQ(compare->Rows()[0].Kind, ptAMaxMa);
+  EXPECT_EQ(compare->Rows()[0].Left, 600);
+  EXPECT_EQ(compare->Rows()[0].Right, 580);
+  EXPECT_EQ(compare->Rows()[1].Kind, ptUserParam);
+  EXPECT_TRUE(compare->Warning()->isHidden());
+
+  // The valve's row back to the controller, through the setter.
+  compare->Table()->selectRow(0);
+  ASSERT_TRUE(compare->ApplySelected(false));
+  ASSERT_TRUE(WaitFor([this] { return Journal().Count() == 5 && AllSettled(); }));
+  EXPECT_EQ(Journal().Entry(4).Outcome, TVerifyState::vsConfirmed);
+  compare = CompareDeviceWithDefaults();
+  ASSERT_NE(compare, nullptr);
+  ASSERT_EQ(compare->Rows().size(), 1);
+  EXPECT_EQ(compare->Rows()[0].Kind, ptUserParam);
+}

@@ -1,0 +1,113 @@
+// compare, snapshot and the commissioning report through the real program
+// against the real simulator.
+#include "QtPrinters.h"
+#include "SimProcess.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CompareCli : public ::testing::Test {
+protected:
+  // The program with its settings and data folders kept inside the test's folder.
+  TRunResult Run(const QStringList &args)
+  {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), Dir.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), Dir.filePath(QStringLiteral("data")));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(ZEMO_BINARY_DIR "/src/cli/zemovt-cli"), args);
+    TRunResult r;
+    if (!p.waitForFinished(120000)) {
+      p.kill();
+      p.waitForFinished();
+      return r;
+    }
+    r.ExitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.Out = QString::fromUtf8(p.readAllStandardOutput());
+    r.Err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+  }
+  TRunResult OnSim(const QStringList &args) { return Run(QStringList{QStringLiteral("--port"), Sim.Port()} + args); }
+
+  QTemporaryDir Dir;
+  TSimProcess Sim{{"--serial", "4242"}};
+};
+
+} // namespace
+
+TEST_F(CompareCli, AnUntouchedControllerHoldsTheDefaults)
+{
+  ASSERT_FALSE(Sim.Port().isEmpty());
+  // The link options may also follow the sides.
+  const auto r = Run({"compare", "defaults", "device", "--port", Sim.Port()});
+  EXPECT_EQ(r.ExitCode, 0) << r.Out.toStdString() << r.Err.toStdString();
+  EXPECT_EQ(r.Out, QString("0 values differ\n"));
+}
+
+TEST_F(CompareCli, ListsTheValuesTheControllerWasGivenInBothDirections)
+{
+  ASSERT_FALSE(Sim.Port().isEmpty());
+  ASSERT_EQ(OnSim({"set", "ptAMaxMa", "0", "600"}).ExitCode, 0);
+  ASSERT_EQ(OnSim({"set", "ptUserParam", "3", "17"}).ExitCode, 0);
+
+  auto r = OnSim({"compare", "defaults", "device"});
+  EXPECT_EQ(r.ExitCode, 1) << r.Err.toStdString();
+  EXPECT_EQ(r.Out, QString("ptAMaxMa 0: 580 600\nptUserParam 3: -1 17\n2 values differ\n"));
+
+  r = OnSim({"--json", "compare", "device", "defaults"});
+  EXPECT_EQ(r.ExitCode, 1) << r.Err.toStdString();
+  const QJsonObject o = QJsonDocument::fromJson(r.Out.toUtf8()).object();
+  EXPECT_EQ(o["count"].toInt(), 2);
+  const QJsonArray rows = o["rows"].toArray();
+  ASSERT_EQ(rows.size(), 2);
+  EXPECT_EQ(rows[1].toObject()["kind"].toString(), QString("ptUserParam"));
+  EXPECT_EQ(rows[1].toObject()["left"].toInt(), 17);
+  EXPECT_EQ(rows[1].toObject()["right"].toInt(), -1);
+
+  // A file of the controller's set equals the controller.
+  const QString file = Dir.filePath("now.txt");
+  ASSERT_EQ(OnSim({"params-download", file}).ExitCode, 0);
+  r = OnSim({"compare", file, "device"});
+  EXPECT_EQ(r.ExitCode, 0) << r.Out.toStdString();
+
+  EXPECT_EQ(Run({"compare", "defaults", Dir.filePath("missing.txt")}).ExitCode, 2);
+  EXPECT_EQ(Run({"compare", "defaults"}).ExitCode, 2);
+}
+
+TEST_F(CompareCli, TheCommissioningReportShowsAsFoundToAsLeft)
+{
+  ASSERT_FALSE(Sim.Port().isEmpty());
+  const QString project = Dir.filePath("press.qxv");
+  ASSERT_EQ(Run({"project-new", project, "--series", "ZEMO4", "--name", "Press 7"}).ExitCode, 0);
+  auto r = OnSim({"snapshot", project, "--as-found"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+  ASSERT_EQ(OnSim({"set", "ptAMinMa", "2", "300"}).ExitCode, 0);
+  ASSERT_EQ(OnSim({"set", "ptAnaExp", "5", "9"}).ExitCode, 0);
+  r = OnSim({"snapshot", project, "--as-left"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+  EXPECT_EQ(OnSim({"snapshot", project, "--name", "../escape"}).ExitCode, 2);
+
+  const QString pdf = Dir.filePath("press.pdf");
+  r = Run({"report-pdf", project, pdf, "--commissioning"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+  QProcess text;
+  text.start(QStringLiteral("pdftotext"), {"-layout", pdf, "-"});
+  ASSERT_TRUE(text.waitForFinished(30000));
+  const QString out = QString::fromUtf8(text.readAllStandardOutput());
+  EXPECT_TRUE(out.contains("Commissioning report")) << out.toStdString();
+  EXPECT_TRUE(out.contains("4242")) << out.toStdString();
+  static const QRegularExpression minRow(QStringLiteral("ptAMinMa\\s+2\\s.*\\s280\\s+300\\n"));
+  static const QRegularExpression filterRow(QStringLiteral("ptAnaExp\\s+5\\s.*\\s4\\s+9\\n"));
+  EXPECT_TRUE(out.contains(minRow)) << out.toStdString();
+  EXPECT_TRUE(out.contains(filterRow)) << out.toStdString();
+  EXPECT_TRUE(out.contains("2 values changed")) << out.toStdString();
+  EXPECT_TRUE(out.contains("Signature")) << out.toStdString();
+}

@@ -1,0 +1,84 @@
+// The change journal as the project keeps it in its file.
+#include "FakeLink.h"
+#include "ProjectTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList Described(const TChangeJournal &journal)
+{
+  QStringList out;
+  for (const TJournalEntry &e : journal.Entries())
+    out << QStringLiteral("%1 %2 %3 %4->%5 %6 %7 %8")
+             .arg(e.Time.toString(Qt::ISODate), ParamTypeName(e.Kind))
+             .arg(e.Channel)
+             .arg(e.OldValue)
+             .arg(e.NewValue)
+             .arg(VerifyStateWord(e.Outcome))
+             .arg(e.ControllerValue)
+             .arg(e.ThisSession ? "now" : "before");
+  return out;
+}
+
+} // namespace
+
+TEST(ProjectJournal, EditsAreKeptInTheFileAndComeBackAsEarlierSessions)
+{
+  TProjectFixture f;
+  TFakeLink link;
+  f.Parameters.SetLink(&link);
+  f.Parameters.GetUserParameter(3)->SetValue(17);
+  f.Parameters.Dispatch(ParamAddress(ptUserParam, 3), 16);
+  link.Offline = true;
+  f.Parameters.GetPropValve(1)->SetIMax(640);
+  f.Parameters.GetSecretParameter(2)->SetValue(5);
+  ASSERT_EQ(f.Project->Journal().Count(), 3);
+  EXPECT_FALSE(f.Project->IsSaved());
+  const QStringList before = Described(f.Project->Journal());
+
+  ASSERT_TRUE(f.Project->SaveToFile(f.File("j.qxv")));
+  auto loaded = f.MakeProject();
+  ASSERT_TRUE(loaded->LoadFromFile(f.File("j.qxv")));
+  QStringList expected = before;
+  expected.replaceInStrings(QStringLiteral(" now"), QStringLiteral(" before"));
+  EXPECT_EQ(Described(loaded->Journal()), expected);
+  EXPECT_EQ(expected[0], QString("2024-03-05T14:30:15 ptUserParam 3 -1->17 differs 16 before"));
+  EXPECT_TRUE(expected[2].startsWith("2024-03-05T14:30:15 ptSecretParam 2 ")) << expected[2].toStdString();
+  f.Parameters.SetLink(nullptr);
+}
+
+TEST(ProjectJournal, UnknownChildrenAreSkippedAndOlderFilesLoadWithoutJournal)
+{
+  TProjectFixture f;
+  f.MakeZemo4WithBoard();
+  f.Parameters.GetUserParameter(1)->SetValue(9);
+  // A file from a later version with a child this reader does not know,
+  // between the ones it does.
+  TBelBinaryStreamData stream;
+  stream.SetHeaderText(TProject::FileHeaderText);
+  f.Project->BuildTree(stream);
+  TBelBinaryTag *project = stream.FindChild(QStringLiteral("Project"));
+  ASSERT_NE(project->FindChild(QStringLiteral("ChangeJournal")), nullptr);
+  project->AddChild(QStringLiteral("SomethingNewer"))->AddInt64(QStringLiteral("X"), 1);
+  stream.SaveToFile(f.File("newer.qxv"));
+
+  auto reader = f.MakeProject();
+  ASSERT_TRUE(reader->LoadFromFile(f.File("newer.qxv")));
+  EXPECT_EQ(reader->Modules().Count(), 2);
+  EXPECT_EQ(reader->Journal().Count(), 1);
+
+  // An older file: no journal child at all. The reader's journal starts empty.
+  TBelBinaryStreamData older;
+  older.SetHeaderText(TProject::FileHeaderText);
+  f.Project->BuildTree(older);
+  TBelBinaryTag *olderProject = older.FindChild(QStringLiteral("Project"));
+  for (qsizetype i = olderProject->ChildCount() - 1; i >= 0; --i)
+    if (olderProject->Child(i)->Name() == QLatin1String("ChangeJournal"))
+      olderProject->DeleteChild(i);
+  ASSERT_EQ(olderProject->FindChild(QStringLiteral("ChangeJournal")), nullptr);
+  older.SaveToFile(f.File("older.qxv"));
+  ASSERT_TRUE(reader->LoadFromFile(f.File("older.qxv")));
+  EXPECT_EQ(reader->Modules().Count(), 2);
+  EXPECT_EQ(reader->Journal().Count(), 0);
+}
