@@ -132,11 +132,10 @@ TEST_F(MainWindowFixture, ProjectActionsFollowTheProjectState)
     EXPECT_TRUE(Form->Action(id)->isEnabled()) << qPrintable(Form->Action(id)->objectName());
   for (A id : {A::FileSave, A::FileSaveAs, A::EditCopy, A::WindowCascade})
     EXPECT_FALSE(Form->Action(id)->isEnabled()) << qPrintable(Form->Action(id)->objectName());
-  // Commands without a window to open stay off whatever the state.
   Form->EnableProjectActions(true);
   EXPECT_TRUE(Form->Action(TMainAction::FileSaveAs)->isEnabled());
   EXPECT_TRUE(Form->Action(TMainAction::EditCopy)->isEnabled());
-  EXPECT_FALSE(Form->Action(TMainAction::ProgramTemplate)->isEnabled());
+  EXPECT_TRUE(Form->Action(TMainAction::ProgramTemplate)->isEnabled());
   EXPECT_TRUE(Form->Action(TMainAction::ViewNames)->isEnabled());
   EXPECT_TRUE(Form->Action(TMainAction::Properties)->isEnabled());
   EXPECT_TRUE(Form->Action(TMainAction::Print)->isEnabled());
