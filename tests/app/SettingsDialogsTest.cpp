@@ -16,6 +16,8 @@
 #include "project/Project.h"
 
 #include <QAction>
+#include <QFile>
+#include <QFileInfo>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDialog>
@@ -258,6 +260,43 @@ TEST_F(SettingsDialogsTest, PropertiesFollowTheTitleRulesAndReachTheProject)
   EXPECT_EQ(project.Name(), QStringLiteral("Neu__123"));
   command->trigger();
   EXPECT_EQ(dialog->Content()->FName()->text(), QStringLiteral("Neu__123"));
+  dialog->CancelButton()->click();
+}
+
+TEST_F(SettingsDialogsTest, AProgramWithoutItsVariablesListGetsOneFromTheDumpTool)
+{
+  MakeProject();
+  // The environment's dump tool, standing in as a script that records its call.
+  const QString tools = Dir.filePath(QStringLiteral("opcs tools"));
+  ASSERT_TRUE(QDir().mkpath(tools));
+  QFile tool(QDir(tools).filePath(QStringLiteral("pcddump32")));
+  ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
+  tool.write("#!/bin/sh\necho \"$@\" > called.txt\n");
+  tool.close();
+  tool.setPermissions(tool.permissions() | QFileDevice::ExeOwner);
+  App->Params().SetOpenPcsToolsDir(tools);
+  const QString program = Dir.filePath(QStringLiteral("prog.pcd"));
+  QFile pcd(program);
+  ASSERT_TRUE(pcd.open(QIODevice::WriteOnly));
+  pcd.close();
+
+  Form->Action(TMainAction::Properties)->trigger();
+  TProjectProperties *dialog = Form->PropertiesDialog();
+  ASSERT_NE(dialog, nullptr);
+  Chosen << program;
+  dialog->PcdBrowse()->click();
+  EXPECT_EQ(QDir::fromNativeSeparators(dialog->PceVarsFileName()), Dir.filePath(QStringLiteral("pcevars.txt")));
+  ASSERT_TRUE(WaitFor([this] { return QFileInfo::exists(Dir.filePath(QStringLiteral("called.txt"))); }, 20000));
+
+  // An existing variables list is kept.
+  const QString own = Dir.filePath(QStringLiteral("own.txt"));
+  QFile ownFile(own);
+  ASSERT_TRUE(ownFile.open(QIODevice::WriteOnly));
+  ownFile.close();
+  dialog->FPceVarsFilenameEdit()->setText(own);
+  Chosen << program;
+  dialog->PcdBrowse()->click();
+  EXPECT_EQ(dialog->PceVarsFileName(), own);
   dialog->CancelButton()->click();
 }
 

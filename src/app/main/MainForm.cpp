@@ -19,6 +19,7 @@
 #include "app/main/MainContext.h"
 #include "app/main/OptionsPage.h"
 #include "app/main/ProjectProperties.h"
+#include "plc/OpcsInstallation.h"
 #include "app/views/ConfigPins.h"
 #include "app/views/ViewConfigurationNames.h"
 #include "app/main/RecentFiles.h"
@@ -368,6 +369,10 @@ void TMainForm::ShowProjectProperties()
     FPropertiesDialog = new TProjectProperties(FProject, *FEngine.ZEMOInfo(), FContext.Parameters(),
                                                FContext.FileDialogs(), this);
     connect(FPropertiesDialog, &QDialog::accepted, this, &TMainForm::ProjectPropertiesApplied);
+    FPropertiesDialog->SetToolsDirectory([this] {
+      QString error;
+      return OpcsInstallation::ToolsDirectory(&FContext.Params(), &error);
+    });
   }
   FPropertiesDialog->setFont(font());
   FPropertiesDialog->Open();

@@ -3,10 +3,12 @@
 #include "app/main/FileDialogs.h"
 #include "app/main/ProjectPropertiesFrame.h"
 #include "model/Parameters.h"
+#include "plc/OpcsFiles.h"
 #include "model/ZEMOInfo.h"
 #include "project/Project.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -162,8 +164,19 @@ bool TProjectProperties::eventFilter(QObject *watched, QEvent *event)
 void TProjectProperties::ChoosePcd()
 {
   const QString chosen = FDialogs.Ask(TFileDialog::PcdOpen, PcdFileName());
-  if (!chosen.isEmpty())
-    FPcdEdit->setText(QDir::toNativeSeparators(chosen));
+  if (chosen.isEmpty())
+    return;
+  FPcdEdit->setText(QDir::toNativeSeparators(chosen));
+  // A compiled program without its variables list: the environment's dump
+  // tool makes the list beside the program. It runs on its own; the list is
+  // read when the project takes it after Apply.
+  if (!QFileInfo::exists(chosen) || (!PceVarsFileName().isEmpty() && QFileInfo::exists(PceVarsFileName())))
+    return;
+  const QString tools = FToolsDirectory ? FToolsDirectory() : QString();
+  if (tools.isEmpty())
+    return;
+  if (const auto variables = TOpenPCSFiles::DumpVariables(tools, chosen))
+    FPceVarsEdit->setText(QDir::toNativeSeparators(variables->Path()));
 }
 
 void TProjectProperties::ChoosePceVars()

@@ -8,6 +8,8 @@
 
 #include "app/GTForm.h"
 
+#include <functional>
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -39,6 +41,11 @@ public:
   // Loads the fields from the project and shows the dialog (window modal,
   // without waiting for it).
   void Open();
+
+  // Where the PLC environment's dump tool lies (with its separator), or
+  // empty when the environment is not installed. Without it a chosen PCD
+  // file gives no variables list.
+  void SetToolsDirectory(std::function<QString()> toolsDirectory) { FToolsDirectory = std::move(toolsDirectory); }
 
   // The results, read after "Apply".
   QString ProjectName() const;
@@ -90,6 +97,7 @@ private:
   QLineEdit *FPcdEdit;
   QToolButton *FPcdBrowse;
   QLineEdit *FPceVarsEdit;
+  std::function<QString()> FToolsDirectory;
   QToolButton *FPceVarsBrowse;
   QTreeWidget *FInspector;
   QTimer *FRefresh;
