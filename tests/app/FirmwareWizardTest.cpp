@@ -113,6 +113,48 @@ TEST_F(FirmwareWizardTest, UploadsThroughTheDemoControllerAndKeepsTheFilesInTheP
   EXPECT_TRUE(Objects->Project().BloadHFileName().isEmpty());
 }
 
+TEST_F(FirmwareWizardTest, SaysWhenTheRestartedControllerHasNotAnswered)
+{
+  Build();
+  ASSERT_TRUE(WaitConnected());
+  TBslImageRecipe recipe;
+  recipe.Rows = 4;
+  TFirmwareWizardSetup setup;
+  setup.Engine = &Engine();
+  setup.Prompts = &Answers;
+  setup.BslFolder = Dir.filePath("user/bsl");
+  setup.LogFolder = Dir.filePath("user");
+  setup.CommandLineImage = WriteImage(recipe);
+  TFirmwareWizard wizard(setup);
+  QObject::connect(&wizard, &TFirmwareWizard::FirmwareModeEntered, &wizard,
+                   [this] { Objects->Demo()->Controller().enterBootloader(); });
+  wizard.show();
+  EXPECT_FALSE(wizard.BackupOffered()) << "no backup folder given";
+  ASSERT_TRUE(WaitFor([&] { return wizard.Job() && wizard.Job()->InFirmwareMode(); }));
+  // The line is unplugged once the image is in: the restarted controller stays silent.
+  QObject::connect(wizard.Job(), &TFirmwareJob::UploadEnded, &wizard, [this] { Objects->Demo()->SetPlugged(false); });
+  while (wizard.currentId() != TFirmwareWizard::PageUpload)
+    wizard.next();
+  wizard.next();
+  ASSERT_TRUE(WaitFor([&] { return !wizard.Uploading(); }, 20000));
+  ASSERT_TRUE(wizard.UploadSucceeded()) << wizard.ResultText().toStdString();
+  ASSERT_TRUE(WaitFor([&] { return wizard.RestartChecked(); }, 20000));
+  EXPECT_FALSE(wizard.RestartMatches());
+  EXPECT_TRUE(wizard.ResultText().contains("The controller has not answered since its restart."))
+      << wizard.ResultText().toStdString();
+  QFile log(Dir.filePath("user/firmware.log"));
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  const QStringList fields = QString::fromUtf8(log.readAll()).trimmed().split('\t');
+  ASSERT_EQ(fields.size(), 7);
+  EXPECT_EQ(fields[5], "unknown");
+  EXPECT_EQ(fields[6], "Upload finished! The controller has not answered since its restart.");
+
+  // Plugged in again, the controller is detected late; the wizard says so too.
+  Objects->Demo()->SetPlugged(true);
+  ASSERT_TRUE(WaitFor([&] { return wizard.RestartMatches(); }, 20000)) << wizard.ResultText().toStdString();
+  EXPECT_TRUE(wizard.ResultText().contains("The dates match: the controller runs the new firmware."));
+}
+
 TEST_F(FirmwareWizardTest, AFailedParameterBackupStopsBeforeTheUpload)
 {
   Build();

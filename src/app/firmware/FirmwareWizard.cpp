@@ -492,7 +492,9 @@ void TFirmwareWizard::RestartEnded(bool answered)
   const double generated = FRestart->GeneratedDate();
   if (answered && FLogEntry.SerialNo < 0)
     FLogEntry.SerialNo = FRestart->SerialNo();
-  WriteLog(RestartLogResult(answered), answered ? generated : 0);
+  // The log keeps what was known when the wait ended.
+  if (FLogPending)
+    WriteLog(RestartLogResult(answered), answered ? generated : 0);
   if (!answered) {
     FResultText->setStyleSheet(QStringLiteral("color: red"));
     FResultText->setText(FUploadText + QStringLiteral("\r\n")

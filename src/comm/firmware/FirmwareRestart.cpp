@@ -23,7 +23,7 @@ int TRestartWatch::DefaultTimeoutMs(const TCommunication &engine)
 
 void TRestartWatch::Finish(bool answered)
 {
-  if (FDone)
+  if (FAnswered || (FDone && !answered))
     return;
   FDone = true;
   FTimer.stop();

@@ -14,8 +14,9 @@
 class TCommunication;
 
 // Watches the engine's detection after firmware mode has been left. Ended()
-// comes once: with `answered` when the controller has been detected, or
-// without when `timeoutMs` on the engine's clock passed first.
+// comes with `answered` when the controller has been detected, or without
+// when `timeoutMs` on the engine's clock passed first; a controller detected
+// after that still gives a late Ended(true).
 class TRestartWatch : public QObject {
   Q_OBJECT
 public:
