@@ -2,6 +2,7 @@
 #include "CliCommands.h"
 #include "CliSession.h"
 #include "comm/firmware/FirmwareLog.h"
+#include "comm/firmware/FirmwareRestart.h"
 
 #include "comm/firmware/FirmwareFiles.h"
 #include "comm/jobs/FirmwareJob.h"
@@ -172,6 +173,8 @@ int Upload(const TArgs &a)
   // Each block has its own wait; the whole upload is bounded by them.
   session.WaitFor([&] { return ended; }, QDeadlineTimer(QDeadlineTimer::Forever));
   std::fputs("\n", stderr);
+  // Watching from before the line is given back, so that no detection is missed.
+  TRestartWatch restart(e, a.TimeoutS * 1000);
   job->Leave();
   if (!ok) {
     logResult(failure, 0);
@@ -179,16 +182,17 @@ int Upload(const TArgs &a)
   }
   Out(QStringLiteral("Upload finished!"));
   // The restarted controller tells which image it runs.
-  if (session.WaitDetected(QDeadlineTimer(qint64(a.TimeoutS) * 1000))) {
-    const double generated = e.ZEMOInfo()->GeneratedDate();
+  session.WaitFor([&] { return restart.Done(); }, QDeadlineTimer(QDeadlineTimer::Forever));
+  if (restart.Answered()) {
+    const double generated = restart.GeneratedDate();
     if (entry.SerialNo < 0)
-      entry.SerialNo = e.ZEMOInfo()->SerialNo();
-    logResult(QStringLiteral("Upload finished!"), generated);
+      entry.SerialNo = restart.SerialNo();
+    logResult(RestartLogResult(true), generated);
     Out(QStringLiteral("Controller reports firmware generated: ")
         + (generated == 0 ? QStringLiteral("unknown")
                           : DateValueToDateTime(generated).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))));
   } else {
-    logResult(QStringLiteral("Upload finished! The controller has not answered since its restart."), 0);
+    logResult(RestartLogResult(false), 0);
     Out(QStringLiteral("The controller has not answered since its restart."));
   }
   return ExitOk;

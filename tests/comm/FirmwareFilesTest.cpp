@@ -2,6 +2,8 @@
 
 #include "BslImage.h"
 #include "comm/firmware/FirmwareFiles.h"
+#include "comm/firmware/FirmwareRestart.h"
+#include "model/DateValue.h"
 
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -194,3 +196,28 @@ TEST(LoaderBaud, FollowsTheLoadersName)
 }
 
 } // namespace
+
+TEST(FirmwareRestart, TheBackupIsNamedAfterTheSerialNumberAndTheTime)
+{
+  const QDateTime at(QDate(2026, 12, 13), QTime(22, 5, 9));
+  const struct {
+    const char *serial;
+    const char *name;
+  } cases[] = {
+      {"4711", "params-4711-20261213-220509.txt"},
+      {"../A 12/b_c-d", "params-A12b_c-d-20261213-220509.txt"},
+      {"\u00e4/..", "params-unknown-20261213-220509.txt"},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(ParameterBackupName(QString::fromUtf8(c.serial), at), c.name) << c.serial;
+}
+
+TEST(FirmwareRestart, TheStampsMatchToTheSecond)
+{
+  const QDateTime file(QDate(2012, 2, 3), QTime(4, 5, 6));
+  EXPECT_TRUE(FirmwareStampsMatch(file, EncodeDateValue(QDate(2012, 2, 3), QTime(4, 5, 6))));
+  EXPECT_FALSE(FirmwareStampsMatch(file, EncodeDateValue(QDate(2012, 2, 3), QTime(4, 5, 8))));
+  EXPECT_FALSE(FirmwareStampsMatch(file, EncodeDateValue(QDate(2011, 2, 3), QTime(4, 5, 6))));
+  EXPECT_FALSE(FirmwareStampsMatch(file, 0)) << "a controller that reports no date";
+  EXPECT_FALSE(FirmwareStampsMatch(QDateTime(), EncodeDateValue(QDate(2012, 2, 3))));
+}

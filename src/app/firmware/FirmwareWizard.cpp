@@ -6,10 +6,12 @@
 #include "comm/Communication.h"
 #include "sim/SimController.h"
 #include "comm/jobs/FirmwareJob.h"
+#include "comm/firmware/FirmwareRestart.h"
 #include "model/DateValue.h"
 #include "platform/UserPrompts.h"
 #include "project/Project.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -89,10 +91,17 @@ TFirmwareWizard::TFirmwareWizard(const TFirmwareWizardSetup &setup, QWidget *par
                                  : DefaultLoaderFile(projectLoader, FSetup.BslFolder, e.Baud()));
   SetImageFile(!FSetup.CommandLineImage.isEmpty() ? FSetup.CommandLineImage
                                                   : DefaultImageFile(projectImage, FSetup.BslFolder, FSetup.Language));
+  // A controller still running its firmware can hand its parameters over
+  // before the upload replaces it; firmware mode then waits for the upload.
+  FBackupOffered = !FSetup.BackupFolder.isEmpty() && ControllerAnswersFramed(e);
+  FBackupBox->setVisible(FBackupOffered);
+  FBackupBox->setChecked(FBackupOffered);
 }
 
 TFirmwareWizard::~TFirmwareWizard()
 {
+  if (FLogPending)
+    WriteLog(RestartLogResult(false), 0);
   if (FJob && !FLeft)
     FJob->Leave();
 }
@@ -191,9 +200,12 @@ QWizardPage *TFirmwareWizard::MakeUploadPage()
   FProperties->setHeaderHidden(true);
   FProgress = new QProgressBar;
   FProgressText = new QLabel;
+  FProgressText->setWordWrap(true);
+  FBackupBox = new QCheckBox(tr("Save the controller's parameters first"));
   auto *layout = new QVBoxLayout(page);
   layout->addWidget(FUploadInfo);
   layout->addWidget(FProperties, 1);
+  layout->addWidget(FBackupBox);
   layout->addWidget(FProgressText);
   layout->addWidget(FProgress);
   return page;
@@ -264,6 +276,10 @@ void TFirmwareWizard::CheckImageFile()
   FImagePage->Changed();
 }
 
+bool TFirmwareWizard::BackupChosen() const { return FBackupOffered && FBackupBox->isChecked(); }
+void TFirmwareWizard::SetBackupChosen(bool on) { FBackupBox->setChecked(on); }
+bool TFirmwareWizard::RestartChecked() const { return FRestart && FRestart->Done(); }
+
 QString TFirmwareWizard::InfoText() const { return FUploadInfo->text(); }
 QString TFirmwareWizard::ResultTitle() const { return FFinishPage->subTitle(); }
 QString TFirmwareWizard::ResultText() const { return FResultText->text(); }
@@ -271,9 +287,16 @@ QString TFirmwareWizard::ResultText() const { return FResultText->text(); }
 void TFirmwareWizard::showEvent(QShowEvent *event)
 {
   QWizard::showEvent(event);
-  if (FJob || FLeft)
+  if (FJob || FLeft || FBackupOffered)
     return;
+  EnterFirmware(false);
+}
+
+void TFirmwareWizard::EnterFirmware(bool uploadWhenEntered)
+{
   FJob = FSetup.Engine->EnterFirmwareMode();
+  if (uploadWhenEntered)
+    connect(FJob, &TFirmwareJob::Entered, this, &TFirmwareWizard::SendImage);
   connect(FJob, &TFirmwareJob::Entered, this, &TFirmwareWizard::FirmwareModeEntered);
   connect(FJob, &TFirmwareJob::Step, this, [this](const QString &step) { FProgressText->setText(step); });
   connect(FJob, &TFirmwareJob::RowProgress, this, [this](int row, int rows, qint64 remainingMs) {
@@ -284,18 +307,26 @@ void TFirmwareWizard::showEvent(QShowEvent *event)
   connect(FJob, &TFirmwareJob::UploadEnded, this, &TFirmwareWizard::ShowResult);
   connect(FJob, &TLinkJob::Finished, this, [this](bool ok, const QString &text) {
     // Firmware mode could not be entered: nothing to upload through.
-    if (!ok && !FLeft && !FUploaded && !FUploading) {
-      FFinishPage->setSubTitle(tr("Error during upload"));
-      FResultText->setText(text);
-      FResultText->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
-      FUploaded = true;
+    if (!ok && !FLeft && !FUploaded && !FImageSent) {
       FLeft = true;
-      if (currentId() != PageFinish) {
-        setStartId(PageFinish);
-        restart();
-      }
+      StopBeforeUpload(tr("Error during upload"), text);
     }
   });
+}
+
+void TFirmwareWizard::StopBeforeUpload(const QString &title, const QString &text)
+{
+  FUploading = false;
+  FUploaded = true;
+  unsetCursor();
+  button(QWizard::CancelButton)->setEnabled(true);
+  FFinishPage->setSubTitle(title);
+  FResultText->setText(text);
+  FResultText->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+  if (currentId() != PageFinish) {
+    setStartId(PageFinish);
+    restart();
+  }
 }
 
 void TFirmwareWizard::EnteringUpload()
@@ -340,13 +371,58 @@ void TFirmwareWizard::FillProperties()
 
 void TFirmwareWizard::StartUpload()
 {
-  if (!FJob || !FJob->InFirmwareMode() || FUploading)
+  if (FUploading || FUploaded)
+    return;
+  const bool entered = FJob && FJob->InFirmwareMode();
+  // Firmware mode waits for the upload only where the backup was offered.
+  if (!entered && (FJob || !FBackupOffered))
     return;
   FUploading = true;
   setCursor(Qt::BusyCursor);
   button(QWizard::BackButton)->setEnabled(false);
   button(QWizard::NextButton)->setEnabled(false);
   button(QWizard::CancelButton)->setEnabled(false);
+  FBackupBox->setEnabled(false);
+  if (entered)
+    SendImage();
+  else if (BackupChosen())
+    StartBackup();
+  else
+    EnterFirmware(true);
+}
+
+void TFirmwareWizard::StartBackup()
+{
+  const TZEMOInfo &info = *FSetup.Engine->ZEMOInfo();
+  const QString file = QDir(FSetup.BackupFolder)
+                           .filePath(ParameterBackupName(QString::number(info.SerialNo()), QDateTime::currentDateTime()));
+  const auto failed = [this](const QString &why) {
+    StopBeforeUpload(tr("Parameter backup failed"),
+                     tr("The controller's parameters could not be saved: %1\r\nNothing has been uploaded.").arg(why));
+  };
+  if (!QDir().mkpath(FSetup.BackupFolder)) {
+    failed(tr("The folder %1 cannot be created.").arg(FSetup.BackupFolder));
+    return;
+  }
+  FProgressText->setText(tr("Saving the controller's parameters to %1").arg(file));
+  TLinkJob *job = FSetup.Engine->LoadParamsText(file);
+  connect(job, &TLinkJob::Finished, this, [this, file, failed](bool ok, const QString &text) {
+    if (!ok || !QFileInfo(file).isFile()) {
+      failed(text.isEmpty() ? tr("The transfer did not complete.") : text);
+      return;
+    }
+    FBackupFile = file;
+    FProgressText->setText(tr("The controller's parameters have been saved to %1").arg(file));
+    // The transfer's job leaves the line once this signal is through.
+    QMetaObject::invokeMethod(this, [this] { EnterFirmware(true); }, Qt::QueuedConnection);
+  });
+}
+
+void TFirmwareWizard::SendImage()
+{
+  if (!FJob || !FJob->InFirmwareMode() || FImageSent)
+    return;
+  FImageSent = true;
   FProgress->setRange(0, FImage.Size());
   FProgress->setValue(0);
   FLogEntry = TFirmwareLogEntry();
@@ -359,6 +435,18 @@ void TFirmwareWizard::StartUpload()
   FJob->Upload(FLoader.Bytes(), FImage.Blocks(), LoaderBaud(FLoader.FileName()));
 }
 
+void TFirmwareWizard::WriteLog(const QString &result, double dateAfter)
+{
+  FLogPending = false;
+  if (FSetup.LogFolder.isEmpty())
+    return;
+  FLogEntry.Result = result;
+  FLogEntry.DateAfter = dateAfter;
+  QString why;
+  if (!TFirmwareLog(FSetup.LogFolder).Append(FLogEntry, &why))
+    FSetup.Prompts->Warning(tr("The firmware log cannot be written: %1").arg(why));
+}
+
 void TFirmwareWizard::ShowResult(bool ok, const QString &errorClass, const QString &text)
 {
   FUploading = false;
@@ -366,27 +454,60 @@ void TFirmwareWizard::ShowResult(bool ok, const QString &errorClass, const QStri
   FSucceeded = ok;
   unsetCursor();
   button(QWizard::CancelButton)->setEnabled(true);
-  if (!FSetup.LogFolder.isEmpty()) {
-    // Every attempt is logged, the failed ones above all.
-    FLogEntry.Result = ok ? QStringLiteral("Upload finished!") : errorClass + QStringLiteral(": ") + text;
-    QString why;
-    if (!TFirmwareLog(FSetup.LogFolder).Append(FLogEntry, &why))
-      FSetup.Prompts->Warning(tr("The firmware log cannot be written: %1").arg(why));
-  }
   if (ok) {
+    // The controller restarts; the engine detects it anew once the line is
+    // back, and only then is it known which image runs.
+    FRestart = new TRestartWatch(*FSetup.Engine, TRestartWatch::DefaultTimeoutMs(*FSetup.Engine), this);
+    connect(FRestart, &TRestartWatch::Ended, this, &TFirmwareWizard::RestartEnded);
+    FLogPending = true;
+    QMetaObject::invokeMethod(this, [this] {
+      if (FJob && !FLeft) {
+        FLeft = true;
+        FJob->Leave();
+      }
+    }, Qt::QueuedConnection);
     const QString failure = ArchiveImage(FImage, FSetup.BslFolder);
     if (!failure.isEmpty())
       FSetup.Prompts->Error(failure);
     FFinishPage->setSubTitle(tr("Upload finished!"));
     FResultText->setStyleSheet(QString());
-    FResultText->setText(tr("Congratulation!\r\nThe BSL Upload was finished correctly. Device has been reset."));
+    FUploadText = tr("Congratulation!\r\nThe BSL Upload was finished correctly. Device has been reset.");
+    if (!FBackupFile.isEmpty())
+      FUploadText += QStringLiteral("\r\n") + tr("The controller's parameters were saved to %1").arg(FBackupFile);
+    FUploadText += QStringLiteral("\r\n\r\n") + tr("Firmware file generated: %1").arg(StampText(FImage.GeneratedDate()));
+    FResultText->setText(FUploadText + QStringLiteral("\r\n") + tr("Waiting for the restarted controller..."));
   } else {
+    // Every attempt is logged, the failed ones above all.
+    WriteLog(errorClass + QStringLiteral(": ") + text, 0);
     FFinishPage->setSubTitle(tr("Error during upload"));
     FResultText->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
     FResultText->setText(errorClass + QStringLiteral(":\r\n") + text);
   }
   for (int page = 0; currentId() != PageFinish && page < PageFinish; ++page)
     next();
+}
+
+void TFirmwareWizard::RestartEnded(bool answered)
+{
+  const double generated = FRestart->GeneratedDate();
+  if (answered && FLogEntry.SerialNo < 0)
+    FLogEntry.SerialNo = FRestart->SerialNo();
+  // The log keeps what was known when the wait ended.
+  if (FLogPending)
+    WriteLog(RestartLogResult(answered), answered ? generated : 0);
+  if (!answered) {
+    FResultText->setStyleSheet(QStringLiteral("color: red"));
+    FResultText->setText(FUploadText + QStringLiteral("\r\n")
+                         + tr("The controller has not answered since its restart."));
+    return;
+  }
+  FRestartMatches = FirmwareStampsMatch(FImage.GeneratedDate(), generated);
+  const QString reported = tr("Controller reports firmware generated: %1")
+                               .arg(generated == 0 ? tr("unknown") : StampText(DateValueToDateTime(generated)));
+  FResultText->setStyleSheet(FRestartMatches ? QString() : QStringLiteral("color: red; font-weight: bold"));
+  FResultText->setText(FUploadText + QStringLiteral("\r\n") + reported + QStringLiteral("\r\n")
+                       + (FRestartMatches ? tr("The dates match: the controller runs the new firmware.")
+                                          : tr("The dates differ: the controller does not run the new firmware.")));
 }
 
 void TFirmwareWizard::done(int result)
@@ -414,6 +535,7 @@ TFirmwareWizard *OpenFirmwareWizard(TMainContext &context, IUserPrompts &prompts
   setup.Project = &context.Project();
   setup.BslFolder = QDir(context.App().Paths().userDataDir()).filePath(QStringLiteral("bsl"));
   setup.LogFolder = context.App().Paths().userDataDir();
+  setup.BackupFolder = context.App().Paths().userDataDir();
   setup.Language = QLocale().name().left(2);
   setup.CommandLineImage = commandLineImage;
   setup.Automatic = automatic;

@@ -12,7 +12,9 @@
 #include <QWizard>
 
 class IUserPrompts;
+class QCheckBox;
 class QLabel;
+class TRestartWatch;
 class QLineEdit;
 class QProgressBar;
 class QTreeWidget;
@@ -28,6 +30,9 @@ struct TFirmwareWizardSetup {
   QString BslFolder;
   // Where the firmware log is kept (the program's data folder); empty: no log.
   QString LogFolder;
+  // Where the controller's parameters are saved before an upload (the
+  // program's data folder).
+  QString BackupFolder;
   // The user-interface language's code ("en", "de", ...).
   QString Language = QStringLiteral("en");
   // A firmware file named on the command line: straight to the upload page.
@@ -58,6 +63,17 @@ public:
   bool Uploading() const { return FUploading; }
   bool UploadSucceeded() const { return FSucceeded; }
   TFirmwareJob *Job() const { return FJob; }
+  // The controller answered framed requests when the wizard opened: its
+  // parameters can be saved first (and firmware mode waits for the upload).
+  bool BackupOffered() const { return FBackupOffered; }
+  bool BackupChosen() const;
+  void SetBackupChosen(bool on);
+  // The file the controller's parameters were saved to before the upload.
+  QString BackupFile() const { return FBackupFile; }
+  // After a finished upload: whether the restarted controller has answered
+  // (or the wait for it ended), and whether it runs the file's image.
+  bool RestartChecked() const;
+  bool RestartMatches() const { return FRestartMatches; }
 
   // Starts the upload (what Next on the upload page does).
   void StartUpload();
@@ -84,6 +100,12 @@ private:
   void EnteringUpload();
   void FillProperties();
   void ShowResult(bool ok, const QString &errorClass, const QString &text);
+  void EnterFirmware(bool uploadWhenEntered);
+  void SendImage();
+  void StartBackup();
+  void StopBeforeUpload(const QString &title, const QString &text);
+  void RestartEnded(bool answered);
+  void WriteLog(const QString &result, double dateAfter);
   static void ShowInfo(QLabel *label, const TFileVerdict &verdict);
 
   TFirmwareWizardSetup FSetup;
@@ -97,6 +119,13 @@ private:
   // The line the firmware log gets for the upload under way.
   TFirmwareLogEntry FLogEntry;
   bool FLeft = false;
+  bool FImageSent = false;
+  bool FBackupOffered = false;
+  QString FBackupFile;
+  QPointer<TRestartWatch> FRestart;
+  bool FLogPending = false;
+  bool FRestartMatches = false;
+  QString FUploadText;
 
   QLineEdit *FLoaderEdit = nullptr;
   QLabel *FLoaderInfo = nullptr, *FLoaderDate = nullptr, *FLoaderSize = nullptr;
@@ -106,6 +135,7 @@ private:
   QTreeWidget *FProperties = nullptr;
   QProgressBar *FProgress = nullptr;
   QLabel *FResultText = nullptr;
+  QCheckBox *FBackupBox = nullptr;
   TCheckPage *FLoaderPage = nullptr;
   TCheckPage *FImagePage = nullptr;
   TUploadPage *FUploadPage = nullptr;
