@@ -95,24 +95,7 @@ TAnalogInputFrame::TAnalogInputFrame(QWidget *parent)
   connect(FUnit, &QComboBox::currentTextChanged, this, &TAnalogInputFrame::UnitEdited);
 
   // --- info tab: the error row, shown only while there is an error
-  auto *infoLayout = static_cast<QVBoxLayout *>(InfoLabel()->parentWidget()->layout());
-  auto *errorRow = new QHBoxLayout;
-  FErrorLbl = new QLabel(tr("Error:"));
-  FErrorLbl->setObjectName(QStringLiteral("Errorlbl"));
-  QFont bold = FErrorLbl->font();
-  bold.setBold(true);
-  FErrorLbl->setFont(bold);
-  FError = new QLineEdit;
-  FError->setObjectName(QStringLiteral("FError"));
-  FError->setReadOnly(true);
-  FError->setFont(bold);
-  FError->setStyleSheet(QStringLiteral("QLineEdit { color: white; background: red; }"));
-  errorRow->addWidget(FErrorLbl);
-  errorRow->addWidget(FError, 1);
-  infoLayout->addLayout(errorRow);
-  infoLayout->addStretch(1);
-  FErrorLbl->hide();
-  FError->hide();
+  AddErrorRow();
 
   // --- parameter tab
   FParameterPage = new QTabWidget;
@@ -419,10 +402,7 @@ void TAnalogInputFrame::ShowState()
 void TAnalogInputFrame::ShowErrors()
 {
   const QString text = Input() != nullptr ? ErrorWords(Input()->ErrorFlags()).trimmed() : QString();
-  if (FError->text() != text)
-    FError->setText(text);
-  FError->setVisible(!text.isEmpty());
-  FErrorLbl->setVisible(!text.isEmpty());
+  ShowErrorText(text);
 }
 
 void TAnalogInputFrame::ApplyElement(const TUpdateElement &element)

@@ -46,7 +46,6 @@ public:
   QComboBox *PreSelect() const { return FPreSelect; }
   QComboBox *UnitBox() const { return FUnit; }
   QLabel *UnitPostfix() const { return FUnitPostfix; }
-  QLineEdit *ErrorText() const { return FError; }
   // kind: ptAnaMxxp .. ptAnaExp.
   TQuorSpinEdit *Field(TParamTypes kind) const;
   QList<QWidget *> NegativeControls() const { return FNegative; }
@@ -104,8 +103,6 @@ private:
   QComboBox *FType;
   QComboBox *FUnit;
   QLabel *FUnitLbl;
-  QLineEdit *FError;
-  QLabel *FErrorLbl;
   QTabWidget *FParameterPage;
   QList<std::pair<TParamTypes, TQuorSpinEdit *>> FFields;
   QList<std::pair<TParamTypes, QPushButton *>> FTeach;

@@ -350,3 +350,33 @@ void TConnectionFrame::ShowSettings()
     b.Field->SetVerified(subject->Verified(b.Kind));
   }
 }
+
+void TConnectionFrame::AddErrorRow()
+{
+  auto *infoLayout = static_cast<QVBoxLayout *>(FInfo->parentWidget()->layout());
+  auto *errorRow = new QHBoxLayout;
+  FErrorLabel = new QLabel(tr("Error:"));
+  FErrorLabel->setObjectName(QStringLiteral("Errorlbl"));
+  QFont bold = FErrorLabel->font();
+  bold.setBold(true);
+  FErrorLabel->setFont(bold);
+  FErrorText = new QLineEdit;
+  FErrorText->setObjectName(QStringLiteral("FError"));
+  FErrorText->setReadOnly(true);
+  FErrorText->setFont(bold);
+  FErrorText->setStyleSheet(QStringLiteral("QLineEdit { color: white; background: red; }"));
+  errorRow->addWidget(FErrorLabel);
+  errorRow->addWidget(FErrorText, 1);
+  infoLayout->addLayout(errorRow);
+  infoLayout->addStretch(1);
+  FErrorLabel->hide();
+  FErrorText->hide();
+}
+
+void TConnectionFrame::ShowErrorText(const QString &text)
+{
+  if (FErrorText->text() != text)
+    FErrorText->setText(text);
+  FErrorText->setVisible(!text.isEmpty());
+  FErrorLabel->setVisible(!text.isEmpty());
+}

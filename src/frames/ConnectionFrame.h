@@ -54,6 +54,8 @@ public:
   QLineEdit *DeviceEdit() const { return FDevice; }
   QPlainTextEdit *RemarkEdit() const { return FRemark; }
   QLabel *InfoLabel() const { return FInfo; }
+  // The info tab's error line; none in frames without error flags.
+  QLineEdit *ErrorText() const { return FErrorText; }
 
   static QString NotInProjectText();
   // The words of error flag bits 1 to 4, each after a blank:
@@ -61,6 +63,11 @@ public:
   static QString ErrorWords(int flags);
 
 protected:
+  // Adds the info tab's error line, hidden until there is an error.
+  void AddErrorRow();
+  // Shows the text in the error line, or hides the line for an empty text.
+  void ShowErrorText(const QString &text);
+
   // Whether the frame shows connections of this class.
   virtual bool Accepts(TConnection *subject) const = 0;
   // Fills the live controls from the subject; runs with Updating set.
@@ -148,6 +155,8 @@ private:
   QPlainTextEdit *FRemark = nullptr;
   QTabWidget *FInfoTab = nullptr;
   QLabel *FInfo = nullptr;
+  QLabel *FErrorLabel = nullptr;
+  QLineEdit *FErrorText = nullptr;
   QTabWidget *FRealDataTab = nullptr;
   QFormLayout *FRealData = nullptr;
 };

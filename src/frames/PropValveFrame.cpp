@@ -54,24 +54,7 @@ TPropValveFrame::TPropValveFrame(QWidget *parent)
   connect(FType, &QComboBox::activated, this, &TPropValveFrame::ChooseType);
 
   // The error row of the info tab, shown only while there is an error.
-  auto *infoLayout = static_cast<QVBoxLayout *>(InfoLabel()->parentWidget()->layout());
-  auto *errorRow = new QHBoxLayout;
-  FErrorLbl = new QLabel(tr("Error:"));
-  FErrorLbl->setObjectName(QStringLiteral("Errorlbl"));
-  QFont bold = FErrorLbl->font();
-  bold.setBold(true);
-  FErrorLbl->setFont(bold);
-  FError = new QLineEdit;
-  FError->setObjectName(QStringLiteral("FError"));
-  FError->setReadOnly(true);
-  FError->setFont(bold);
-  FError->setStyleSheet(QStringLiteral("QLineEdit { color: white; background: red; }"));
-  errorRow->addWidget(FErrorLbl);
-  errorRow->addWidget(FError, 1);
-  infoLayout->addLayout(errorRow);
-  infoLayout->addStretch(1);
-  FErrorLbl->hide();
-  FError->hide();
+  AddErrorRow();
 
   FParameterPage = new QTabWidget;
   FParameterPage->setObjectName(QStringLiteral("ParameterPage"));
@@ -272,10 +255,7 @@ void TPropValveFrame::ShowTwinCoil()
 void TPropValveFrame::ShowErrors()
 {
   const QString text = Valve() != nullptr ? ErrorWords(Valve()->ErrorFlags()) : QString();
-  if (FError->text() != text)
-    FError->setText(text);
-  FError->setVisible(!text.isEmpty());
-  FErrorLbl->setVisible(!text.isEmpty());
+  ShowErrorText(text);
 }
 
 // full: the switches take the valve's values too (a full load); otherwise

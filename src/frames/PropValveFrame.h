@@ -48,7 +48,6 @@ public:
   QCheckBox *PWM() const { return FPWM; }
   QCheckBox *NormalDither() const { return FNormalDither; }
   QComboBox *TypeBox() const { return FType; }
-  QLineEdit *ErrorText() const { return FError; }
   QTabWidget *ParameterPage() const { return FParameterPage; }
   bool RampTabVisible() const;
   TRampRegisterFrame *RampPanel() const { return FRampPanel; }
@@ -79,8 +78,6 @@ private:
   void SwitchChanged(QCheckBox *box, bool on);
 
   QComboBox *FType;
-  QLineEdit *FError;
-  QLabel *FErrorLbl;
   QTabWidget *FParameterPage;
   TQuorSpinEdit *FDitherAmpl;
   TQuorSpinEdit *FDitherFreq;

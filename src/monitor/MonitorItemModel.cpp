@@ -5,6 +5,7 @@
 #include "scope/WatchValues.h"
 
 #include <QBrush>
+#include <QTreeView>
 
 TMonitorItemModel::TMonitorItemModel(TMonitorTree &tree, std::function<bool()> linkDelivers, QObject *parent)
   : QAbstractItemModel(parent), FTree(tree), FLinkDelivers(std::move(linkDelivers))
@@ -146,4 +147,20 @@ QVariant TMonitorItemModel::headerData(int section, Qt::Orientation orientation,
   case ColLast: return FTree.Kind() == TMonitorTree::Scope ? tr("Axis") : tr("Watch Value");
   default: return {};
   }
+}
+
+void TMonitorItemModel::ShowMarkedOnly(QTreeView &view, bool on)
+{
+  FTree.ForEach([&](TMonitorNode &n) {
+    const QModelIndex index = IndexOf(&n);
+    view.setRowHidden(index.row(), index.parent(), on && n.CheckState() == 0);
+  });
+  if (on) {
+    view.expandAll();
+    return;
+  }
+  view.collapseAll();
+  for (TMonitorNode *n : FTree.Ticked())
+    for (TMonitorNode *p = n->Parent; p && p->Parent; p = p->Parent)
+      view.expand(IndexOf(p));
 }

@@ -8,6 +8,8 @@
 #include <QAbstractItemModel>
 #include <functional>
 
+class QTreeView;
+
 class TMonitorItemModel : public QAbstractItemModel {
   Q_OBJECT
 public:
@@ -20,6 +22,10 @@ public:
   QModelIndex IndexOf(TMonitorNode *node, int column = 0) const;
   // Every cell may have changed (ticks, colours, values).
   void RefreshAll();
+  // "MarkedOnly" in a view of this model: on, only ticked entries are
+  // listed, all open; off, everything is listed, closed down to the ticked
+  // entries.
+  void ShowMarkedOnly(QTreeView &view, bool on);
 
   QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
   QModelIndex parent(const QModelIndex &child) const override;

@@ -298,19 +298,7 @@ void TViewScope::ShowTree(bool shown) { FSplitter->setSizes({shown ? TreeWidth :
 
 void TViewScope::ApplyMarkedOnly()
 {
-  const bool on = FMarkedOnly->isChecked();
-  FTree.ForEach([&](TMonitorNode &n) {
-    const QModelIndex index = FModel->IndexOf(&n);
-    FView->setRowHidden(index.row(), index.parent(), on && n.CheckState() == 0);
-  });
-  if (on) {
-    FView->expandAll();
-    return;
-  }
-  FView->collapseAll();
-  for (TMonitorNode *n : FTree.Ticked())
-    for (TMonitorNode *p = n->Parent; p && p->Parent; p = p->Parent)
-      FView->expand(FModel->IndexOf(p));
+  FModel->ShowMarkedOnly(*FView, FMarkedOnly->isChecked());
 }
 
 void TViewScope::Restore()

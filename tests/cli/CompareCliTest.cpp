@@ -16,25 +16,7 @@ namespace {
 class CompareCli : public ::testing::Test {
 protected:
   // The program with its settings and data folders kept inside the test's folder.
-  TRunResult Run(const QStringList &args)
-  {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), Dir.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), Dir.filePath(QStringLiteral("data")));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(ZEMO_BINARY_DIR "/src/cli/zemovt-cli"), args);
-    TRunResult r;
-    if (!p.waitForFinished(120000)) {
-      p.kill();
-      p.waitForFinished();
-      return r;
-    }
-    r.ExitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.Out = QString::fromUtf8(p.readAllStandardOutput());
-    r.Err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-  }
+  TRunResult Run(const QStringList &args) { return RunCli(args, 120000, Dir.path()); }
   TRunResult OnSim(const QStringList &args) { return Run(QStringList{QStringLiteral("--port"), Sim.Port()} + args); }
 
   QTemporaryDir Dir;

@@ -45,25 +45,7 @@ protected:
     ASSERT_TRUE(project.SaveToFile(Project));
   }
 
-  TRunResult Run(const QStringList &args)
-  {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), Dir.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), Dir.filePath(QStringLiteral("data")));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(ZEMO_BINARY_DIR "/src/cli/zemovt-cli"), args);
-    TRunResult r;
-    if (!p.waitForFinished(60000)) {
-      p.kill();
-      p.waitForFinished();
-      return r;
-    }
-    r.ExitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.Out = QString::fromUtf8(p.readAllStandardOutput());
-    r.Err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-  }
+  TRunResult Run(const QStringList &args) { return RunCli(args, 60000, Dir.path()); }
   static void Write(const QString &path, const QByteArray &bytes)
   {
     QDir().mkpath(QFileInfo(path).absolutePath());

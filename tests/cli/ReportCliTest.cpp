@@ -21,25 +21,7 @@ protected:
     ASSERT_EQ(Run({"project-new", Project, "--series", "ZEMO4", "--name", "Press 7"}).ExitCode, 0);
   }
   // The program with its settings and data folders kept inside the test's folder.
-  TRunResult Run(const QStringList &args)
-  {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), Dir.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), Dir.filePath(QStringLiteral("data")));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(ZEMO_BINARY_DIR "/src/cli/zemovt-cli"), args);
-    TRunResult r;
-    if (!p.waitForFinished(60000)) {
-      p.kill();
-      p.waitForFinished();
-      return r;
-    }
-    r.ExitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.Out = QString::fromUtf8(p.readAllStandardOutput());
-    r.Err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-  }
+  TRunResult Run(const QStringList &args) { return RunCli(args, 60000, Dir.path()); }
   QByteArray Bytes(const QString &name) const
   {
     QFile f(Dir.filePath(name));

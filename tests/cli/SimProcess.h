@@ -32,9 +32,17 @@ struct TRunResult {
   QString Out, Err;
 };
 
-inline TRunResult RunCli(const QStringList &args, int timeoutMs = 20000)
+// home: a folder that takes the program's settings and data folders (none:
+// the user's own).
+inline TRunResult RunCli(const QStringList &args, int timeoutMs = 20000, const QString &home = QString())
 {
   QProcess p;
+  if (!home.isEmpty()) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    p.setProcessEnvironment(env);
+  }
   p.start(QStringLiteral(ZEMO_BINARY_DIR "/src/cli/zemovt-cli"), args);
   TRunResult r;
   if (!p.waitForFinished(timeoutMs)) {

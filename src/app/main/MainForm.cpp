@@ -24,6 +24,7 @@
 #include "app/views/ViewConfigurationNames.h"
 #include "app/main/RecentFiles.h"
 #include "app/main/StatusBar.h"
+#include "app/main/StdFont.h"
 #include "app/main/StatusPresenter.h"
 #include "app/main/TransferCommands.h"
 #include "app/main/PlcCommands.h"
@@ -74,21 +75,6 @@ public:
   {
   }
 };
-
-// The settings' standard font on top of the window's own (a name the
-// system lacks is substituted by Qt).
-QFont StdFont(const TFontSpec &wanted, QFont font)
-{
-  if (!wanted.Name.isEmpty())
-    font.setFamily(wanted.Name);
-  if (wanted.Size > 0)
-    font.setPointSize(wanted.Size);
-  font.setBold(wanted.Style.testFlag(fsBold));
-  font.setItalic(wanted.Style.testFlag(fsItalic));
-  font.setUnderline(wanted.Style.testFlag(fsUnderline));
-  font.setStrikeOut(wanted.Style.testFlag(fsStrikeOut));
-  return font;
-}
 
 // How the window is stored as shown: normal or maximised. A window closed
 // minimised comes back normal; starting as an icon helps nobody.

@@ -3,6 +3,7 @@
 #include "app/PortListDialog.h"
 #include "app/main/FileDialogs.h"
 #include "app/main/MainContext.h"
+#include "app/main/StdFont.h"
 #include "comm/Communication.h"
 #include "comm/LinkSession.h"
 #include "platform/AppParams.h"
@@ -40,36 +41,6 @@ public:
 };
 
 const int BaudRates[] = {19200, 9600, 38400, 57600};
-
-QFont FontOf(const TFontSpec &spec, QFont font)
-{
-  if (!spec.Name.isEmpty())
-    font.setFamily(spec.Name);
-  if (spec.Size > 0)
-    font.setPointSize(spec.Size);
-  font.setBold(spec.Style.testFlag(fsBold));
-  font.setItalic(spec.Style.testFlag(fsItalic));
-  font.setUnderline(spec.Style.testFlag(fsUnderline));
-  font.setStrikeOut(spec.Style.testFlag(fsStrikeOut));
-  return font;
-}
-
-TFontSpec SpecOf(const QFont &font, int color)
-{
-  TFontSpec spec;
-  spec.Name = font.family();
-  spec.Size = font.pointSize() > 0 ? font.pointSize() : 9;
-  spec.Color = color;
-  if (font.bold())
-    spec.Style |= fsBold;
-  if (font.italic())
-    spec.Style |= fsItalic;
-  if (font.underline())
-    spec.Style |= fsUnderline;
-  if (font.strikeOut())
-    spec.Style |= fsStrikeOut;
-  return spec;
-}
 
 QHBoxLayout *WithUnit(QWidget *field, const char *unit, QWidget *parent)
 {
@@ -281,7 +252,7 @@ void TOptionsPage::Open()
   FLastOpendFile->setChecked(params.StartLastOpened());
   FSaveWindowSettings->setChecked(params.SaveLastWindowSettings());
   FUseWallpaper->setChecked(params.Wallpaper());
-  SetUsedFont(FontOf(params.StdFont(), font()));
+  SetUsedFont(StdFont(params.StdFont(), font()));
 
   FBaudRateCombo->setCurrentIndex(FBaudRateCombo->findText(QString::number(engine.Baud())));
   // A stored rate below 10 ms means the controller's 20 ms; showing the
@@ -405,7 +376,7 @@ void TOptionsPage::Apply()
   params.SetRecentFileCapacity(FRecentFiles->value());
   params.SetStartLastOpened(FLastOpendFile->isChecked());
   params.SetSaveLastWindowSettings(FSaveWindowSettings->isChecked());
-  params.SetStdFont(SpecOf(FChosenFont, params.StdFontColor()));
+  params.SetStdFont(StoredFont(FChosenFont, params.StdFontColor()));
 
   bool numeric = false;
   const int baud = FBaudRateCombo->currentText().toInt(&numeric);
