@@ -3,6 +3,7 @@
 #include "frames/QuorSpinEdit.h"
 #include "model/Connection.h"
 #include "model/Link.h"
+#include "model/Parameters.h"
 #include "model/SettingConnection.h"
 #include "model/UpdateElement.h"
 #include "project/ConnectionHeader.h"
@@ -260,8 +261,14 @@ void TConnectionFrame::CommitText(QObject *field)
   // only when the text really changes; comparing first keeps a default name
   // that was merely looked at a default.
   if (field == FName) {
-    if (FName->text() != header->Name())
-      header->SetName(FName->text());
+    if (FName->text() != header->Name()) {
+      // A frame may show a header without a connection (a pin the
+      // parameter set has nothing of): then there is no journal either.
+      if (TParameters *parameters = FSubject != nullptr ? FSubject->ParameterSet() : nullptr)
+        parameters->RenameByUser(*header, FName->text());
+      else
+        header->SetName(FName->text());
+    }
     FName->setModified(false);
   } else if (field == FDevice) {
     if (FDevice->text() != header->Device())

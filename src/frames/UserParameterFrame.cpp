@@ -190,8 +190,12 @@ void TUserParam::Left()
 void TUserParam::CommitName()
 {
   // Names stay in the tool; the controller has no place for them.
-  if (FSubject != nullptr && FName->text() != FSubject->Name())
-    FSubject->SetName(FName->text());
+  if (FSubject != nullptr && FName->text() != FSubject->Name()) {
+    if (TParameters *parameters = FSubject->ParameterSet())
+      parameters->RenameByUser(*FSubject->ConnectionHeader(), FName->text());
+    else
+      FSubject->SetName(FName->text());
+  }
   FName->setModified(false);
 }
 
@@ -208,7 +212,10 @@ void TUserParam::ResetToUnused()
   auto *header = dynamic_cast<TOwnConnectionHeader *>(FSubject->ConnectionHeader());
   if (header == nullptr)
     return;
-  FSubject->SetName(header->DefaultName());
+  if (TParameters *parameters = FSubject->ParameterSet())
+    parameters->RenameByUser(*header, header->DefaultName());
+  else
+    FSubject->SetName(header->DefaultName());
   header->SetIsDefault(true);
   FName->setText(FSubject->Name());
   FName->setModified(false);

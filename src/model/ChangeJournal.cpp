@@ -1,5 +1,19 @@
 #include "model/ChangeJournal.h"
 
+#include "model/ConnectionHeader.h"
+
+bool RenameByUser(IConnectionHeader &header, const QString &name, IChangeRecorder *recorder)
+{
+  const QString old = header.Name();
+  header.SetName(name);
+  const QString now = header.Name();
+  if (now == old)
+    return false;
+  if (recorder != nullptr)
+    recorder->NameEdited(header.PinConnectionType(), header.PinChannel(), old, now);
+  return true;
+}
+
 TChangeJournal::TChangeJournal(QObject *parent)
   : QObject(parent)
 {
@@ -47,17 +61,33 @@ void TChangeJournal::Trim()
   emit EntriesDropped(int(drop));
 }
 
+void TChangeJournal::Append(TJournalEntry entry)
+{
+  entry.Time = FNow ? FNow() : QDateTime::currentDateTime();
+  FEntries.append(entry);
+  Trim();
+  emit EntryAdded(int(FEntries.size()) - 1);
+}
+
 void TChangeJournal::SettingEdited(TParamTypes kind, int channel, int oldValue, int newValue)
 {
   TJournalEntry entry;
-  entry.Time = FNow ? FNow() : QDateTime::currentDateTime();
   entry.Kind = kind;
   entry.Channel = channel;
   entry.OldValue = oldValue;
   entry.NewValue = newValue;
-  FEntries.append(entry);
-  Trim();
-  emit EntryAdded(int(FEntries.size()) - 1);
+  Append(entry);
+}
+
+void TChangeJournal::NameEdited(TConnectionType type, int channel, const QString &oldName, const QString &newName)
+{
+  TJournalEntry entry;
+  entry.NamedType = type;
+  entry.Channel = channel;
+  entry.OldName = oldName;
+  entry.NewName = newName;
+  entry.Outcome = TVerifyState::vsNone;
+  Append(entry);
 }
 
 void TChangeJournal::VerifyChanged(const TVerifyNotice &notice)
@@ -67,7 +97,7 @@ void TChangeJournal::VerifyChanged(const TVerifyNotice &notice)
   // The newest open entry of that setting is the change the record is about.
   for (qsizetype i = FEntries.size() - 1; i >= 0; --i) {
     TJournalEntry &e = FEntries[i];
-    if (e.Kind != notice.Kind || e.Channel != notice.Channel || !e.ThisSession)
+    if (e.IsRename() || e.Kind != notice.Kind || e.Channel != notice.Channel || !e.ThisSession)
       continue;
     if (e.Outcome != TVerifyState::vsPending)
       return;

@@ -8,6 +8,7 @@
 // kept, so a machine commissioned over years does not grow its file
 // without end.
 
+#include "model/ConnectionType.h"
 #include "model/ParamTypes.h"
 #include "model/VerifiedValue.h"
 
@@ -16,6 +17,12 @@
 #include <QObject>
 
 #include <functional>
+
+class IConnectionHeader;
+
+// Gives the header the name the user typed and tells the recorder (none:
+// nobody) when the effective name changed; false when it did not.
+bool RenameByUser(IConnectionHeader &header, const QString &name, IChangeRecorder *recorder);
 
 struct TJournalEntry {
   QDateTime Time;
@@ -31,6 +38,14 @@ struct TJournalEntry {
   // Made while the journal was open in this program run (entries read from
   // the file belong to earlier sessions).
   bool ThisSession = true;
+  // A name the user gave a pin or a parameter instead of a setting: Kind
+  // is ptUnknown, Channel the pin's channel, and the names are kept here.
+  // Names live in the project only, so the outcome stays vsNone.
+  TConnectionType NamedType = ctUndefined;
+  QString OldName;
+  QString NewName;
+
+  bool IsRename() const { return NamedType != ctUndefined; }
 
   bool operator==(const TJournalEntry &) const = default;
 };
@@ -64,6 +79,7 @@ public:
   qint64 NextSerial() const { return FFirstSerial + FEntries.size(); }
 
   void SettingEdited(TParamTypes kind, int channel, int oldValue, int newValue) override;
+  void NameEdited(TConnectionType type, int channel, const QString &oldName, const QString &newName) override;
   void VerifyChanged(const TVerifyNotice &notice) override;
 
 signals:
@@ -75,6 +91,7 @@ signals:
   void EntriesDropped(int count);
 
 private:
+  void Append(TJournalEntry entry);
   void Trim();
 
   QList<TJournalEntry> FEntries;

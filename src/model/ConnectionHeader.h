@@ -25,6 +25,8 @@ public:
   virtual void SetCType(int value) = 0;
   // The connection type of the pin the header describes.
   virtual TConnectionType PinConnectionType() const = 0;
+  // The channel of that pin.
+  virtual int PinChannel() const = 0;
   // Takes over the other header's user texts and default flag.
   virtual void AssignFrom(const IConnectionHeader &other) = 0;
 };
@@ -54,6 +56,7 @@ public:
   int CType() const override { return FCType; }
   void SetCType(int value) override;
   TConnectionType PinConnectionType() const override { return FType; }
+  int PinChannel() const override { return FChannel; }
   void AssignFrom(const IConnectionHeader &other) override;
 
   int Channel() const { return FChannel; }

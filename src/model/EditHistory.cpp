@@ -19,13 +19,15 @@ bool TEditHistory::CanUndo() const
 {
   const TJournalEntry *e = FDone > 0 ? FJournal.BySerial(FSteps[FDone - 1]) : nullptr;
   // A value that was not known cannot be set back.
-  return e != nullptr && e->OldValue != TParameters::UnknownValue;
+  return e != nullptr && (e->IsRename() || e->OldValue != TParameters::UnknownValue);
 }
 
 bool TEditHistory::CanRedo() const { return FDone < FSteps.size() && FJournal.BySerial(FSteps[FDone]) != nullptr; }
 
 QString TEditHistory::ChangeText(const TJournalEntry &entry)
 {
+  if (entry.IsRename())
+    return QStringLiteral("\"%1\" -> \"%2\"").arg(entry.OldName, entry.NewName);
   return QStringLiteral("%1 %2: %3 -> %4")
     .arg(ParamTypeName(entry.Kind))
     .arg(entry.Channel)
@@ -56,6 +58,16 @@ void TEditHistory::EntryAdded(int index)
   emit Changed();
 }
 
+bool TEditHistory::ReplayName(const TJournalEntry &entry, const QString &name)
+{
+  IConnectionHeader *header = FParameters.FindHeader(entry.NamedType, entry.Channel);
+  if (header == nullptr)
+    return false;
+  const QScopedValueRollback<bool> replaying(FReplaying, true);
+  FParameters.RenameByUser(*header, name);
+  return true;
+}
+
 bool TEditHistory::Replay(const TJournalEntry &entry, int value)
 {
   if (value == TParameters::UnknownValue)
@@ -77,7 +89,7 @@ bool TEditHistory::Undo()
   if (!CanUndo())
     return false;
   const TJournalEntry entry = *FJournal.BySerial(FSteps[FDone - 1]);
-  if (!Replay(entry, entry.OldValue))
+  if (entry.IsRename() ? !ReplayName(entry, entry.OldName) : !Replay(entry, entry.OldValue))
     return false;
   --FDone;
   emit Changed();
@@ -89,7 +101,7 @@ bool TEditHistory::Redo()
   if (!CanRedo())
     return false;
   const TJournalEntry entry = *FJournal.BySerial(FSteps[FDone]);
-  if (!Replay(entry, entry.NewValue))
+  if (entry.IsRename() ? !ReplayName(entry, entry.NewName) : !Replay(entry, entry.NewValue))
     return false;
   ++FDone;
   emit Changed();

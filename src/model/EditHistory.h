@@ -22,7 +22,7 @@ public:
 
   bool CanUndo() const;
   bool CanRedo() const;
-  // "ptAMaxMa 0: 580 -> 600" for the change the next undo or redo reverses
+  // "ptAMaxMa 0: 580 -> 600" (a rename: "\"Old\" -> \"New\"") for the change the next undo or redo reverses
   // or repeats; empty when there is none.
   QString UndoText() const;
   QString RedoText() const;
@@ -42,6 +42,7 @@ signals:
 private:
   void EntryAdded(int index);
   bool Replay(const TJournalEntry &entry, int value);
+  bool ReplayName(const TJournalEntry &entry, const QString &name);
 
   TParameters &FParameters;
   TChangeJournal &FJournal;

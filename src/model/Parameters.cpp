@@ -1,5 +1,6 @@
 #include "model/Parameters.h"
 
+#include "model/ChangeJournal.h"
 #include "model/Link.h"
 #include "model/ZEMOInfo.h"
 #include "platform/UserPrompts.h"
@@ -456,6 +457,31 @@ void TParameters::EditOffline(const std::function<void()> &edit)
     throw;
   }
   FContext.WritesSuppressed = was;
+}
+
+IConnectionHeader *TParameters::FindHeader(TConnectionType type, int channel) const
+{
+  switch (type) {
+  case ctUserParameter: {
+    const TUserParameter *p = GetUserParameter(channel);
+    return p ? p->ConnectionHeader() : nullptr;
+  }
+  case ctSecretParameter: {
+    const TSecretParameter *p = GetSecretParameter(channel);
+    return p ? p->ConnectionHeader() : nullptr;
+  }
+  case ctVadida: {
+    const TVadida *p = GetVadida(channel);
+    return p ? p->ConnectionHeader() : nullptr;
+  }
+  default:
+    return FContext.Headers ? FContext.Headers->FindConnectionHeader(type, channel) : nullptr;
+  }
+}
+
+bool TParameters::RenameByUser(IConnectionHeader &header, const QString &name)
+{
+  return ::RenameByUser(header, name, FContext.Recorder);
 }
 
 void TParameters::Dispatch(int address, int value)

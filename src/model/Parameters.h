@@ -153,6 +153,15 @@ public:
   // Runs an edit that changes the project only, whatever the link could take.
   void EditOffline(const std::function<void()> &edit);
 
+  // --- names -----------------------------------------------------------------------
+  // The header of (type, channel): the parameters' own for user, secret and
+  // Vadida parameters, the project's for pins; none when there is no such.
+  IConnectionHeader *FindHeader(TConnectionType type, int channel) const;
+  // Gives the header the name the user typed and tells the change recorder
+  // (names are the user's edits like settings, but only the project keeps
+  // them). False when the effective name did not change.
+  bool RenameByUser(IConnectionHeader &header, const QString &name);
+
   // --- EEPROM --------------------------------------------------------------------
   // Set when the controller confirms (or answers) the first written change
   // after the last save; the controller forgets such changes at power-off.

@@ -3,6 +3,7 @@
 // setting keeps beside its value, so that every view can show whether the
 // controller holds what the user typed.
 
+#include "model/ConnectionType.h"
 #include "model/ParamTypes.h"
 #include "model/Observer.h"
 
@@ -43,6 +44,8 @@ class IChangeRecorder {
 public:
   virtual ~IChangeRecorder() = default;
   virtual void SettingEdited(TParamTypes kind, int channel, int oldValue, int newValue) = 0;
+  // The user renamed a pin or a parameter (type and channel of its header).
+  virtual void NameEdited(TConnectionType type, int channel, const QString &oldName, const QString &newName) = 0;
   virtual void VerifyChanged(const TVerifyNotice &notice) = 0;
 };
 

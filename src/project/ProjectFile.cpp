@@ -206,6 +206,15 @@ void TProject::BuildTree(TBelBinaryTag &root) const
 void TProject::WriteJournal(TBelBinaryTag &tag) const
 {
   for (const TJournalEntry &e : FJournal->Entries()) {
+    if (e.IsRename()) {
+      TBelBinaryTag *child = tag.AddChild(QStringLiteral("Rename"));
+      child->AddDateTime(QStringLiteral("Time"), e.Time);
+      child->AddInt64(QStringLiteral("Type"), int(e.NamedType));
+      child->AddInt64(QStringLiteral("Channel"), e.Channel);
+      child->AddWideString(QStringLiteral("Old"), e.OldName);
+      child->AddWideString(QStringLiteral("New"), e.NewName);
+      continue;
+    }
     TBelBinaryTag *child = tag.AddChild(QStringLiteral("Change"));
     child->AddDateTime(QStringLiteral("Time"), e.Time);
     child->AddWideString(QStringLiteral("Kind"), ParamTypeText(e.Kind));
@@ -222,9 +231,25 @@ void TProject::LoadJournal(const TBelBinaryTag *tag)
 {
   QList<TJournalEntry> entries;
   if (tag) {
-    for (const TBelBinaryTag *child : tag->FindAll(QStringLiteral("Change"), false)) {
+    for (qsizetype i = 0; i < tag->ChildCount(); ++i) {
+      const TBelBinaryTag *child = tag->Child(i);
       TJournalEntry e;
+      e.ThisSession = false;
       e.Time = child->GetDateTime(QStringLiteral("Time"), QDateTime());
+      if (child->Name() == QLatin1String("Rename")) {
+        const int type = IntOf(*child, QStringLiteral("Type"), 0);
+        if (type <= int(ctUndefined) || type >= ConnectionTypeCount)
+          continue;
+        e.NamedType = TConnectionType(type);
+        e.Channel = IntOf(*child, QStringLiteral("Channel"), 0);
+        e.OldName = TextOf(*child, QStringLiteral("Old"));
+        e.NewName = TextOf(*child, QStringLiteral("New"));
+        e.Outcome = TVerifyState::vsNone;
+        entries.append(e);
+        continue;
+      }
+      if (child->Name() != QLatin1String("Change"))
+        continue;
       if (!ParamTypeFromName(TextOf(*child, QStringLiteral("Kind")), e.Kind))
         continue;
       e.Channel = IntOf(*child, QStringLiteral("Channel"), 0);

@@ -2,6 +2,7 @@
 
 #include "model/ParameterFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -40,26 +41,26 @@ QString TSnapshots::FolderFor(const QString &projectFileName)
 bool TSnapshots::IsValidName(const QString &name, QString &why)
 {
   if (name.trimmed().isEmpty() || name != name.trimmed()) {
-    why = QStringLiteral("A snapshot needs a name without blanks at its ends.");
+    why = QCoreApplication::translate("Snapshots", "A snapshot needs a name without blanks at its ends.");
     return false;
   }
   if (name.size() > 80) {
-    why = QStringLiteral("A snapshot name has at most 80 characters.");
+    why = QCoreApplication::translate("Snapshots", "A snapshot name has at most 80 characters.");
     return false;
   }
   for (const QChar c : name) {
     if (c.category() == QChar::Other_Control || QStringLiteral("/\\:*?\"<>|").contains(c)) {
-      why = QStringLiteral("A snapshot name cannot hold the character %1.").arg(c.isPrint() ? QString(c) : QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0')));
+      why = QCoreApplication::translate("Snapshots", "A snapshot name cannot hold the character %1.").arg(c.isPrint() ? QString(c) : QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0')));
       return false;
     }
   }
   if (name.startsWith(QLatin1Char('.'))) {
-    why = QStringLiteral("A snapshot name cannot begin with a dot.");
+    why = QCoreApplication::translate("Snapshots", "A snapshot name cannot begin with a dot.");
     return false;
   }
   if (name.startsWith(QLatin1String("as-found"), Qt::CaseInsensitive)
       || name.startsWith(QLatin1String("as-left"), Qt::CaseInsensitive)) {
-    why = QStringLiteral("Names beginning with as-found or as-left are given by the program.");
+    why = QCoreApplication::translate("Snapshots", "Names beginning with as-found or as-left are given by the program.");
     return false;
   }
   return true;

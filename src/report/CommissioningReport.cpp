@@ -1,5 +1,6 @@
 #include "report/CommissioningReport.h"
 
+#include "project/JournalText.h"
 #include "project/Project.h"
 #include "report/PrintSystem.h"
 #include "report/ReportCanvas.h"
@@ -186,12 +187,12 @@ int TCommissioningReport::Draw(QPainter &painter, QPagedPaintDevice &device, dou
   if (data.Journal.isEmpty()) {
     w.Text(Tr("No changes were recorded."));
   } else {
-    const QList<double> journal{0, 35, 70, 85, 110, 135};
+    const QList<double> journal{0, 31, 71, 83, 110, 137};
     w.Row(journal, {Tr("Time"), Tr("Parameter"), Tr("Channel"), Tr("Old"), Tr("New"), Tr("Outcome")}, true);
-    for (const TJournalEntry &e : data.Journal)
-      w.Row(journal, {e.Time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), ParamTypeName(e.Kind),
-                      QString::number(e.Channel), QString::number(e.OldValue), QString::number(e.NewValue),
-                      VerifyStateWord(e.Outcome)});
+    for (const TJournalEntry &e : data.Journal) {
+      const TJournalText t = JournalText(e);
+      w.Row(journal, {t.Time, t.What, t.Channel, t.Old, t.New, t.Outcome});
+    }
   }
 
   w.Heading(Tr("EEPROM"), 12);

@@ -6,6 +6,7 @@
 #include "app/main/CommissioningCommands.h"
 #include "app/main/CompareWindow.h"
 #include "app/main/JournalView.h"
+#include "model/ParameterFile.h"
 #include "model/Parameters.h"
 #include "project/Project.h"
 
@@ -106,4 +107,35 @@ TEST_F(CommissioningWindow, EditUndoCompareAndApplyAgainstTheController)
   ASSERT_NE(compare, nullptr);
   ASSERT_EQ(compare->Rows().size(), 1);
   EXPECT_EQ(compare->Rows()[0].Kind, ptUserParam);
+}
+
+TEST_F(CommissioningWindow, ClosingTakesTheControllersSetAsLeftFirst)
+{
+  DemoConfig.SerialNumber = 4243;
+  Build();
+  ASSERT_TRUE(WaitConnected());
+  TCommissioning &commissioning = Form->Commissioning().Commissioning();
+  ASSERT_TRUE(WaitFor([this] { return Objects->Project().Snapshots().Find("as-found 4243") != nullptr; }, 60000));
+  ASSERT_TRUE(WaitFor([&] { return !commissioning.Reading() && Engine().QueueCount() == 0; }));
+  // Nothing changed yet: the close need not wait.
+  EXPECT_TRUE(commissioning.ReadyToClose([] {}));
+
+  Params().GetPropValve(2)->ReadAll();
+  ASSERT_TRUE(WaitFor([this] { return Params().GetPropValve(2)->IMax() == 580; }));
+  Params().GetPropValve(2)->SetIMax(612);
+  ASSERT_TRUE(WaitFor([this] { return Journal().Count() == 1 && AllSettled(); }));
+
+  // The close waits for the read; then it asks to save (and is cancelled).
+  EXPECT_FALSE(Form->close());
+  EXPECT_TRUE(commissioning.CloseWaiting());
+  ASSERT_TRUE(WaitFor([this] { return Answers.Questions.contains("Projectfile not saved. Save now?"); }, 60000));
+  EXPECT_TRUE(Form->isVisible());
+  const TSnapshot *left = Objects->Project().Snapshots().Find("as-left 4243");
+  ASSERT_NE(left, nullptr);
+  TParameterFile asLeft;
+  asLeft.SetList(left->Lines);
+  EXPECT_EQ(asLeft.GetValue(ptAMaxMa, 2), 612);
+  EXPECT_FALSE(commissioning.CloseWaiting());
+  // The set as left holds every change: closing again reads nothing.
+  EXPECT_TRUE(commissioning.ReadyToClose([] {}));
 }

@@ -3,6 +3,8 @@
 #include "FrameTestSupport.h"
 #include "frames/QuorSpinEdit.h"
 #include "frames/UserParameterFrame.h"
+#include "model/ChangeJournal.h"
+#include "model/EditHistory.h"
 #include "model/Parameters.h"
 
 #include <QLabel>
@@ -121,4 +123,26 @@ TEST_F(UserParameterFrameTest, TypedValuesAreCutToTheLimitsAndPollingPausesWhile
   field->setFocus();
   row->NameEdit()->setFocus();
   EXPECT_TRUE(Link.Multi.isEmpty());
+}
+
+TEST_F(UserParameterFrameTest, ANameTypedIntoARowIsJournaledAndCanBeUndone)
+{
+  TChangeJournal journal;
+  Params.SetChangeRecorder(&journal);
+  TEditHistory history(Params, journal);
+  ASSERT_TRUE(ShowActive(Page));
+  TUserParam *row = Page.RowOf(7);
+  const QString before = Params.GetUserParameter(7)->Name();
+  row->NameEdit()->setFocus();
+  row->NameEdit()->selectAll();
+  QTest::keyClicks(row->NameEdit(), "Lift delay");
+  QTest::keyClick(row->NameEdit(), Qt::Key_Return);
+  ASSERT_EQ(journal.Count(), 1);
+  EXPECT_EQ(journal.Entry(0).NamedType, ctUserParameter);
+  EXPECT_EQ(journal.Entry(0).Channel, 7);
+  EXPECT_EQ(journal.Entry(0).OldName, before);
+  EXPECT_EQ(journal.Entry(0).NewName, QString("Lift delay"));
+  ASSERT_TRUE(history.Undo());
+  EXPECT_EQ(Params.GetUserParameter(7)->Name(), before);
+  Params.SetChangeRecorder(nullptr);
 }

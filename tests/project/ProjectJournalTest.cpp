@@ -1,6 +1,8 @@
 // The change journal as the project keeps it in its file.
 #include "FakeLink.h"
 #include "ProjectTestSupport.h"
+#include "model/EditHistory.h"
+#include "project/ConnectionHeader.h"
 
 #include <gtest/gtest.h>
 
@@ -81,4 +83,51 @@ TEST(ProjectJournal, UnknownChildrenAreSkippedAndOlderFilesLoadWithoutJournal)
   ASSERT_TRUE(reader->LoadFromFile(f.File("older.qxv")));
   EXPECT_EQ(reader->Modules().Count(), 2);
   EXPECT_EQ(reader->Journal().Count(), 0);
+}
+
+TEST(ProjectJournal, RenamesAreJournaledKeptInTheFileAndUndoneByName)
+{
+  TProjectFixture f;
+  f.MakeZemo4WithBoard();
+  TEditHistory history(f.Parameters, f.Project->Journal());
+  ASSERT_GT(f.Project->Modules().Count(), 0);
+  ASSERT_GT(f.Project->Modules().Items(0)->Count(), 0);
+  TConnectionHeader *pin = f.Project->Modules().Items(0)->Items(0);
+  const TConnectionType pinType = pin->PinConnectionType();
+  ASSERT_EQ(f.Project->FindConnectionHeader(pinType, pin->PinChannel()), pin);
+  const QString pinDefault = pin->Name();
+  IConnectionHeader *user = f.Parameters.GetUserParameter(4)->ConnectionHeader();
+  const QString userDefault = user->Name();
+
+  EXPECT_TRUE(f.Parameters.RenameByUser(*pin, QStringLiteral("Boom pressure")));
+  EXPECT_TRUE(f.Parameters.RenameByUser(*user, QStringLiteral("Lift delay")));
+  // Typing the name it already has is no change.
+  EXPECT_FALSE(f.Parameters.RenameByUser(*user, QStringLiteral("Lift delay")));
+  ASSERT_EQ(f.Project->Journal().Count(), 2);
+  const TJournalEntry first = f.Project->Journal().Entry(0);
+  EXPECT_EQ(first.NamedType, pinType);
+  EXPECT_EQ(first.Channel, pin->PinChannel());
+  EXPECT_EQ(first.OldName, pinDefault);
+  EXPECT_EQ(first.NewName, QString("Boom pressure"));
+  EXPECT_EQ(first.Outcome, TVerifyState::vsNone);
+  EXPECT_EQ(f.Project->Journal().Entry(1).NamedType, ctUserParameter);
+
+  // Undo goes through the same rename (and is journaled like it).
+  ASSERT_TRUE(history.Undo());
+  EXPECT_EQ(user->Name(), userDefault);
+  ASSERT_TRUE(history.Undo());
+  EXPECT_EQ(pin->Name(), pinDefault);
+  EXPECT_EQ(f.Project->Journal().Count(), 4);
+  ASSERT_TRUE(history.Redo());
+  EXPECT_EQ(pin->Name(), QString("Boom pressure"));
+
+  // Another project takes the parameter set over: read last.
+  ASSERT_TRUE(f.Project->SaveToFile(f.File("names.qxv")));
+  auto loaded = f.MakeProject();
+  ASSERT_TRUE(loaded->LoadFromFile(f.File("names.qxv")));
+  ASSERT_EQ(loaded->Journal().Count(), 5);
+  TJournalEntry back = loaded->Journal().Entry(0);
+  EXPECT_FALSE(back.ThisSession);
+  back.ThisSession = true;
+  EXPECT_EQ(back, first);
 }

@@ -11,6 +11,8 @@
 
 #include <QDateTime>
 
+#include <utility>
+
 namespace {
 
 QString FirmwareText(const TZEMOInfo &info)
@@ -64,19 +66,22 @@ bool TCommissioning::ReadController(TLinesDone done)
   FJob = job;
   connect(job, &TLinkJob::Finished, this, [this, file, done](bool ok, const QString &text) {
     FJob = nullptr;
-    if (!ok) {
-      done(false, {}, text.isEmpty() ? tr("The controller's parameters could not be read.") : text);
-      return;
-    }
     TParameterFile parameters;
-    try {
-      parameters.LoadFromFile(file);
-    } catch (const EParameterFileError &e) {
-      done(false, {}, e.Message());
-      return;
+    QString why = text.isEmpty() ? tr("The controller's parameters could not be read.") : text;
+    if (ok) {
+      try {
+        parameters.LoadFromFile(file);
+        parameters.Normalise();
+      } catch (const EParameterFileError &e) {
+        ok = false;
+        why = e.Message();
+      }
     }
-    parameters.Normalise();
-    done(true, parameters.List(), QString());
+    done(ok, ok ? parameters.List() : QStringList(), ok ? QString() : why);
+    // A close that waited for this read goes on once its result is kept
+    // (and a failure was told).
+    if (FCloseRetry)
+      QMetaObject::invokeMethod(this, &TCommissioning::ResumeClose, Qt::QueuedConnection);
   });
   return true;
 }
@@ -84,10 +89,17 @@ bool TCommissioning::ReadController(TLinesDone done)
 bool TCommissioning::TakeSnapshot(TSnapshot::TKind kind, const QString &name)
 {
   const QString serial = ControllerSerial();
-  return ReadController([this, kind, name, serial](bool ok, const QStringList &lines, const QString &why) {
+  const qint64 mark = FContext.Project().Journal().NextSerial();
+  const qint64 previousMark = FAsLeftMark;
+  const bool started = ReadController([this, kind, name, serial, previousMark](bool ok, const QStringList &lines,
+                                                                              const QString &why) {
     if (!ok) {
       if (kind == TSnapshot::skAsFound)
         FFound.remove(serial);
+      // A failed as-left is still owed, except to a close waiting for it:
+      // that one goes on once the user was warned.
+      if (kind == TSnapshot::skAsLeft && !FCloseRetry)
+        FAsLeftMark = previousMark;
       emit ReadFailed(why);
       return;
     }
@@ -108,6 +120,50 @@ bool TCommissioning::TakeSnapshot(TSnapshot::TKind kind, const QString &name)
     FContext.Project().MarkChanged();
     emit SnapshotTaken(s.Name);
   });
+  if (started && kind == TSnapshot::skAsLeft)
+    FAsLeftMark = mark;
+  return started;
+}
+
+bool TCommissioning::AsLeftOutdated() const
+{
+  const TChangeJournal &journal = FContext.Project().Journal();
+  if (FAsLeftMark == journal.NextSerial())
+    return false;
+  for (qsizetype i = journal.Count() - 1; i >= 0; --i) {
+    const TJournalEntry &e = journal.Entry(int(i));
+    if (!e.ThisSession)
+      break;
+    // Names are the project's; the controller's set is what as-left keeps.
+    if (!e.IsRename() && journal.NextSerial() - journal.Count() + i >= FAsLeftMark)
+      return true;
+  }
+  return false;
+}
+
+bool TCommissioning::ReadyToClose(std::function<void()> retry)
+{
+  if (FCloseRetry) {
+    // A close is already waiting; the newest request is the one to resume.
+    FCloseRetry = std::move(retry);
+    return false;
+  }
+  if (ControllerSerial().isEmpty() || FContext.Communication().IsOffline() || !AsLeftOutdated())
+    return true;
+  if (!FJob && !TakeSnapshot(TSnapshot::skAsLeft))
+    return true;
+  FCloseRetry = std::move(retry);
+  emit CloseDeferred(true);
+  return false;
+}
+
+void TCommissioning::ResumeClose()
+{
+  if (FJob || !FCloseRetry)
+    return;
+  const std::function<void()> retry = std::exchange(FCloseRetry, {});
+  emit CloseDeferred(false);
+  retry();
 }
 
 void TCommissioning::ProjectChanged()

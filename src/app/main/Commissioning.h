@@ -42,6 +42,16 @@ public:
   // into it when it has none of that controller.
   void ProjectChanged();
 
+  // Before the project is closed: when the attached controller was changed
+  // in this session since its last as-left snapshot, that snapshot is taken
+  // first. True when nothing is to be read and the close may go on; false
+  // while the read runs (a read already running is waited for): retry is
+  // called when it has ended, also when it failed (then once warned, the
+  // close is not held up again).
+  bool ReadyToClose(std::function<void()> retry);
+  // A close waits for a read.
+  bool CloseWaiting() const { return bool(FCloseRetry); }
+
   // The sides a comparison can take: "project", "device", "defaults",
   // "snapshot:NAME" or "file:PATH". For the controller the set is read in
   // the background and done is called when it has arrived; the others call
@@ -52,6 +62,8 @@ public:
 signals:
   // A snapshot was kept (as-found, as-left or named).
   void SnapshotTaken(const QString &name);
+  // A close waits for the controller's set as left; done when it continues.
+  void CloseDeferred(bool waiting);
   // A background read failed.
   void ReadFailed(const QString &why);
 
@@ -59,11 +71,18 @@ private:
   void LinkStateChanged();
   using TLinesDone = std::function<void(bool ok, const QStringList &lines, const QString &why)>;
   bool ReadController(TLinesDone done);
+  // Whether the session changed the controller since its as-left set.
+  bool AsLeftOutdated() const;
+  void ResumeClose();
 
   TMainContext &FContext;
   std::unique_ptr<TEditHistory> FHistory;
   // The as-found sets of this run, by serial number.
   QHash<QString, TSnapshot> FFound;
   QPointer<TLinkJob> FJob;
+  // The journal's next serial when the newest as-left read started (or
+  // failed at a close): changes up to there are in it.
+  qint64 FAsLeftMark = -1;
+  std::function<void()> FCloseRetry;
   std::unique_ptr<QTemporaryDir> FScratch;
 };

@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QDockWidget>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -87,11 +88,7 @@ TCommissioningCommands::TCommissioningCommands(TMainContext &context, QMainWindo
   connect(FUndo, &QAction::triggered, this, [this] { FCommissioning->History().Undo(); });
   connect(FRedo, &QAction::triggered, this, [this] { FCommissioning->History().Redo(); });
   connect(&FCommissioning->History(), &TEditHistory::Changed, this, &TCommissioningCommands::UpdateUndo);
-  connect(FSnapshot, &QAction::triggered, this, [this] {
-    const QString name = tr("snapshot %1").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh-mm-ss")));
-    if (!FCommissioning->TakeSnapshot(TSnapshot::skNamed, name))
-      FContext.Prompts().Information(tr("A snapshot needs an attached controller that is not busy."));
-  });
+  connect(FSnapshot, &QAction::triggered, this, &TCommissioningCommands::AskSnapshotName);
   connect(FAsLeft, &QAction::triggered, this, [this] {
     if (!FCommissioning->TakeSnapshot(TSnapshot::skAsLeft))
       FContext.Prompts().Information(tr("A snapshot needs an attached controller that is not busy."));
@@ -139,6 +136,43 @@ bool TCommissioningCommands::WriteReport(const QString &fileName)
   QString error;
   if (!TPrintSystem(setup).WritePdf(FContext.Project(), fileName, QPageLayout::Portrait, &error, &data)) {
     FContext.Prompts().Warning(error);
+    return false;
+  }
+  return true;
+}
+
+void TCommissioningCommands::AskSnapshotName()
+{
+  if (FCommissioning->ControllerSerial().isEmpty() || FCommissioning->Reading()) {
+    FContext.Prompts().Information(tr("A snapshot needs an attached controller that is not busy."));
+    return;
+  }
+  // Not modal in its own event loop: the link goes on while the user types.
+  auto *dialog = new QInputDialog(&FWindow);
+  dialog->setObjectName(QStringLiteral("SnapshotNameDialog"));
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setWindowTitle(tr("Take snapshot"));
+  dialog->setLabelText(tr("Name of the snapshot:"));
+  dialog->setTextValue(tr("snapshot %1").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh-mm"))));
+  connect(dialog, &QInputDialog::textValueSelected, this, &TCommissioningCommands::TakeNamedSnapshot);
+  dialog->open();
+}
+
+bool TCommissioningCommands::TakeNamedSnapshot(const QString &typed)
+{
+  const QString name = typed.trimmed();
+  QString why;
+  if (!TSnapshots::IsValidName(name, why)) {
+    FContext.Prompts().Warning(why);
+    return false;
+  }
+  if (FContext.Project().Snapshots().Find(name) != nullptr
+      && FContext.Prompts().Question(tr("A snapshot named \"%1\" exists. Replace it?").arg(name),
+                                     {TPromptButton::Yes, TPromptButton::No}, TPromptKind::Warning)
+           != TPromptButton::Yes)
+    return false;
+  if (!FCommissioning->TakeSnapshot(TSnapshot::skNamed, name)) {
+    FContext.Prompts().Information(tr("A snapshot needs an attached controller that is not busy."));
     return false;
   }
   return true;

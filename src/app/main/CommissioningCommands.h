@@ -42,7 +42,13 @@ public:
 
   void Translate();
 
+  // Takes a named snapshot of the attached controller, after checking the
+  // name and asking before one of that name is replaced; false when none
+  // was started.
+  bool TakeNamedSnapshot(const QString &name);
+
 private:
+  void AskSnapshotName();
   void UpdateUndo();
 
   TMainContext &FContext;

@@ -1,6 +1,7 @@
 #include "app/main/JournalView.h"
 
 #include "model/ChangeJournal.h"
+#include "project/JournalText.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -58,14 +59,11 @@ TJournalView::TJournalView(TChangeJournal &journal, QWidget *parent)
 
 void TJournalView::FillRow(int row, const TJournalEntry &e)
 {
-  const QStringList cells{e.Time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), ParamTypeName(e.Kind),
-                          QString::number(e.Channel), QString::number(e.OldValue), QString::number(e.NewValue),
-                          e.Outcome == TVerifyState::vsDiffers
-                            ? tr("differs (controller: %1)").arg(e.ControllerValue)
-                            : VerifyStateWord(e.Outcome)};
+  const TJournalText t = JournalText(e);
+  const QStringList cells{t.Time, t.What, t.Channel, t.Old, t.New, t.Outcome};
   for (int c = 0; c < cells.size(); ++c) {
     auto *item = new QTableWidgetItem(cells[c]);
-    if (c >= 2 && c <= 4)
+    if (c == 2 || ((c == 3 || c == 4) && !e.IsRename()))
       item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     FTable->setItem(row, c, item);
   }

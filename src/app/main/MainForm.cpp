@@ -133,6 +133,15 @@ TMainForm::TMainForm(TMainContext &context, QWidget *parent)
   qApp->installEventFilter(new TWhatsThisHints(this));
   RegisterViews();
   FCommissioning = new TCommissioningCommands(FContext, *this, *FWindows, *FReports);
+  connect(&FCommissioning->Commissioning(), &TCommissioning::CloseDeferred, this, [this](bool waiting) {
+    if (waiting) {
+      QApplication::setOverrideCursor(Qt::BusyCursor);
+      FStatusBar->SetPanelText(0, tr("Reading the controller's parameters as left before the project is closed..."));
+    } else {
+      QApplication::restoreOverrideCursor();
+      FStatusBar->SetPanelText(0, QString());
+    }
+  });
 
   ApplyStdFont();
 
@@ -470,7 +479,8 @@ void TMainForm::StorePlacement()
 
 void TMainForm::closeEvent(QCloseEvent *event)
 {
-  if (!FProjects->CloseQuery()) {
+  // A close that waits for the controller's set as left comes back here.
+  if (!FProjects->CloseQuery([this] { close(); })) {
     event->ignore();
     return;
   }
@@ -632,6 +642,11 @@ void TMainForm::TakingOverController(bool active)
 bool TMainForm::Connected() const
 {
   return FStatus->Connected();
+}
+
+bool TMainForm::ReadyToClose(const std::function<void()> &retry)
+{
+  return FCommissioning->Commissioning().ReadyToClose(retry);
 }
 
 // --- views ----------------------------------------------------------------------

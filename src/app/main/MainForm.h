@@ -137,6 +137,7 @@ private:
   void TakingOverController(bool active) override;
   void UploadFirmware(const QString &imageFile) override { FirmwareWizard(imageFile); }
   bool Connected() const override;
+  bool ReadyToClose(const std::function<void()> &retry) override;
 
   void ConnectActions();
   void ShowAbout();

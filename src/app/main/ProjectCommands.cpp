@@ -29,8 +29,10 @@ TProjectCommands::TProjectCommands(TMainContext &context, IUserPrompts &prompts,
 {
 }
 
-bool TProjectCommands::CloseQuery()
+bool TProjectCommands::CloseQuery(const std::function<void()> &retry)
 {
+  if (retry && !FView.ReadyToClose(retry))
+    return false;
   bool allowed = true;
   if (!FProject.IsSaved()) {
     switch (FPrompts.Question(tr("Projectfile not saved. Save now?"),
@@ -55,7 +57,7 @@ bool TProjectCommands::CloseQuery()
 
 void TProjectCommands::FileNew()
 {
-  if (!CloseQuery())
+  if (!CloseQuery([this] { FileNew(); }))
     return;
   const TNewProjectWizard *wizard = FView.AskNewProject();
   if (!wizard)
@@ -87,7 +89,7 @@ bool TProjectCommands::OpenProject(const QString &fileName)
   const bool exists = QFileInfo(fileName).isFile();
   bool opened = false;
   if (exists && TProject::IsProjectFile(fileName)) {
-    if (!CloseQuery())
+    if (!CloseQuery([this, fileName] { OpenProject(fileName); }))
       return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
@@ -219,6 +221,18 @@ void TProjectCommands::MakeParamTestFile()
     FContext.Parameters().MakeTestFile(file);
 }
 
+void TProjectCommands::CloseForFirmwareUpload(const QString &imageFile)
+{
+  if (CloseQuery([this, imageFile] { CloseForFirmwareUpload(imageFile); }))
+    StartFirmwareUpload(imageFile);
+}
+
+void TProjectCommands::StartFirmwareUpload(const QString &imageFile)
+{
+  FEngine.FileLog(QStringLiteral("Firmware upload requested"), imageFile);
+  FView.UploadFirmware(imageFile);
+}
+
 void TProjectCommands::HandleCommandLine(const QStringList &args, const QString &workingDir, bool handedOver)
 {
   const TCommandLineAction action = ParseCommandLine(args, workingDir);
@@ -232,10 +246,10 @@ void TProjectCommands::HandleCommandLine(const QStringList &args, const QString 
     return;
   case TCommandLineAction::caFirmwareUpload:
     // No last project is re-opened: the program is there for the upload.
-    if (handedOver && !CloseQuery())
-      return;
-    FEngine.FileLog(QStringLiteral("Firmware upload requested"), action.FileName);
-    FView.UploadFirmware(action.FileName);
+    if (handedOver)
+      CloseForFirmwareUpload(action.FileName);
+    else
+      StartFirmwareUpload(action.FileName);
     return;
   case TCommandLineAction::caNone:
     break;

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class IUserPrompts;
 class TCommunication;
 class TFileDialogService;
@@ -41,6 +43,14 @@ public:
   virtual void UploadFirmware(const QString &imageFile) = 0;
   // The link was usable at its last change.
   virtual bool Connected() const = 0;
+  // What must be read from the attached controller before its project goes
+  // (its parameters as left). False while that is being read: retry is
+  // called once it has arrived or failed, to close again.
+  virtual bool ReadyToClose(const std::function<void()> &retry)
+  {
+    (void)retry;
+    return true;
+  }
 };
 
 class TProjectCommands {
@@ -59,8 +69,10 @@ public:
   // The name Save as proposes.
   QString SaveAsProposal() const;
   // True when the project may be replaced or the program may end; the
-  // child windows are closed then.
-  bool CloseQuery();
+  // child windows are closed then. With a retry, the attached controller's
+  // set as left is read first: then false, and retry is called when the
+  // read has ended, to try the close again.
+  bool CloseQuery(const std::function<void()> &retry = {});
 
   // The parameter set from and to files, without the controller.
   void ImportParameterFile();
@@ -71,6 +83,9 @@ public:
   void HandleCommandLine(const QStringList &args, const QString &workingDir, bool handedOver);
 
 private:
+  // A firmware file handed over by a second start: the project goes first.
+  void CloseForFirmwareUpload(const QString &imageFile);
+  void StartFirmwareUpload(const QString &imageFile);
   // Export and the test file: the dialog proposes the last parameter file
   // with the export extension; afterwards, also after Cancel, the last-used
   // folder is the folder of the dialog's name.

@@ -34,9 +34,11 @@ constexpr int ShownImageRole = Qt::UserRole + 10;
 class TRenameDelegate : public QStyledItemDelegate {
 public:
   using TTarget = std::function<IConnectionHeader *(const QModelIndex &)>;
-  TRenameDelegate(TTarget target, std::function<void()> renamed, QObject *parent)
+  using TRename = std::function<void(IConnectionHeader &, const QString &)>;
+  TRenameDelegate(TTarget target, TRename rename, std::function<void()> renamed, QObject *parent)
     : QStyledItemDelegate(parent)
     , FTarget(std::move(target))
+    , FRename(std::move(rename))
     , FRenamed(std::move(renamed))
   {
   }
@@ -57,12 +59,13 @@ public:
       return;
     const QString name = edit->text().trimmed();
     if (name != header->Name())
-      header->SetName(name);
+      FRename(*header, name);
     FRenamed();
   }
 
 private:
   TTarget FTarget;
+  TRename FRename;
   std::function<void()> FRenamed;
 };
 
@@ -114,6 +117,7 @@ TConnectionTreeView::TConnectionTreeView(TParameters &parameters, IUserPrompts &
     [this](const QModelIndex &index) {
       return RenameTarget(FTree->itemFromIndex(index));
     },
+    [this](IConnectionHeader &header, const QString &name) { FParameters.RenameByUser(header, name); },
     [this] { RefreshTexts(); }, FTree));
   connect(FTree, &QTreeWidget::currentItemChanged, this, &TConnectionTreeView::SelectionChanged);
   FLeftLayout->addWidget(FTree, 1);

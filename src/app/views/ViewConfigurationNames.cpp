@@ -1,5 +1,6 @@
 #include "app/views/ViewConfigurationNames.h"
 
+#include "model/ChangeJournal.h"
 #include "platform/UserPrompts.h"
 #include "project/ConnectionHeader.h"
 #include "project/Project.h"
@@ -185,7 +186,7 @@ void TViewConfigurationNames::Apply()
       if (text == Value(header, column))
         continue;
       switch (column) {
-      case colName: header.SetName(text); break;
+      case colName: RenameByUser(header, text, &FProject.Journal()); break;
       case colDevice: header.SetDevice(text); break;
       case colRemark: header.SetRemark(text); break;
       default: break;

@@ -1,0 +1,44 @@
+#include "project/JournalText.h"
+
+#include "catalogue/CatalogueTexts.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+QString Tr(const char *text)
+{
+  return QCoreApplication::translate("Journal", text);
+}
+
+QString OutcomeText(const TJournalEntry &e)
+{
+  switch (e.Outcome) {
+  case TVerifyState::vsPending: return Tr("pending");
+  case TVerifyState::vsConfirmed: return Tr("confirmed");
+  case TVerifyState::vsDiffers: return Tr("differs (controller: %1)").arg(e.ControllerValue);
+  case TVerifyState::vsOffline: return Tr("offline, kept in the project");
+  case TVerifyState::vsNone: break;
+  }
+  return Tr("kept in the project");
+}
+
+} // namespace
+
+TJournalText JournalText(const TJournalEntry &e)
+{
+  TJournalText t;
+  t.Time = e.Time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+  t.Channel = QString::number(e.Channel);
+  t.Outcome = OutcomeText(e);
+  if (e.IsRename()) {
+    t.What = Tr("Name of %1").arg(TCatalogueTexts::Text(txConnectionTypes, e.NamedType));
+    t.Old = e.OldName;
+    t.New = e.NewName;
+  } else {
+    t.What = ParamTypeName(e.Kind);
+    t.Old = QString::number(e.OldValue);
+    t.New = QString::number(e.NewValue);
+  }
+  return t;
+}
