@@ -2,6 +2,7 @@
 // single settings through their parameter objects (get, set).
 #include "CliCommands.h"
 #include "CliSession.h"
+#include "LoadedProject.h"
 #include "model/SettingAccess.h"
 #include "comm/ControllerCommands.h"
 #include "model/DateValue.h"
@@ -108,6 +109,29 @@ int Baud(const TArgs &a, TCliSession &s, QDeadlineTimer deadline)
   return ExitOk;
 }
 
+// The project takes the value the controller now holds (without a journal
+// entry of its own: the controller's one is there) and is saved with its
+// journal. False after the message when it cannot be written.
+bool KeepInProject(TLoadedProject &project, const QString &fileName, TParamTypes kind, int channel, int value)
+{
+  QString why;
+  const auto access = TSettingAccess::Find(project.Parameters, kind, channel, why);
+  if (access && value != TParameters::UnknownValue) {
+    project.Parameters.SetChangeRecorder(nullptr);
+    project.Parameters.EditOffline([&] { access->Set(value); });
+    project.Parameters.SetChangeRecorder(&project.Project->Journal());
+  }
+  try {
+    if (project.Project->SaveToFile(fileName))
+      return true;
+  } catch (const std::exception &e) {
+    Fail(ExitUsage, QStringLiteral("set: %1").arg(QString::fromLocal8Bit(e.what())));
+    return false;
+  }
+  Fail(ExitUsage, QStringLiteral("set: %1 cannot be written.").arg(fileName));
+  return false;
+}
+
 } // namespace
 
 int CmdDevice(const TArgs &a)
@@ -131,15 +155,33 @@ int CmdDevice(const TArgs &a)
   return Baud(args, *session, deadline);
 }
 
-int CmdSetting(const TArgs &a)
+int CmdSetting(const TArgs &given)
 {
+  TArgs a = given;
   const bool set = a.Command == QLatin1String("set");
+  // set ... --project FILE: the change goes into that project's journal,
+  // and the project keeps the value, as an edit in the program would.
+  QString projectFile;
+  if (const qsizetype at = a.Rest.indexOf(QStringLiteral("--project")); set && at >= 0) {
+    if (at + 1 >= a.Rest.size())
+      return Fail(ExitUsage, "set: --project needs a project file.");
+    projectFile = a.Rest[at + 1];
+    a.Rest.remove(at, 2);
+  }
   TParamTypes kind;
   int channel = 0, value = 0;
   if (a.Rest.size() != (set ? 3 : 2) || !ParamTypeFromName(a.Rest[0], kind) || !ParseNumber(a.Rest[1], channel)
       || (set && !ParseNumber(a.Rest[2], value)))
     return Fail(ExitUsage, set ? "set needs a kind, a channel and a value, e.g. set ptDitherAmp 2 400."
                                : "get needs a kind and a channel, e.g. get ptAMaxMa 0.");
+
+  const TAppPaths paths(ToolDataRoots());
+  std::unique_ptr<TLoadedProject> project;
+  if (!projectFile.isEmpty()) {
+    project = std::make_unique<TLoadedProject>(paths);
+    if (const int failed = LoadProject(QStringLiteral("set"), projectFile, *project); failed >= 0)
+      return failed;
+  }
 
   int exitCode = ExitOk;
   auto session = OpenSession(a, exitCode);
@@ -160,8 +202,14 @@ int CmdSetting(const TArgs &a)
   if (!session->WaitIdle(deadline))
     return Fail(ExitController, session->Error());
   if (set) {
+    if (project)
+      params.SetChangeRecorder(&project->Project->Journal());
     access->Set(value);
-    if (!session->WaitIdle(deadline))
+    const bool idle = session->WaitIdle(deadline);
+    params.SetChangeRecorder(nullptr);
+    if (project && !KeepInProject(*project, projectFile, kind, channel, access->Get()))
+      return ExitUsage;
+    if (!idle)
       return Fail(ExitController, session->Error());
   }
   const int now = access->Get();

@@ -3,6 +3,7 @@
 
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/Configuration.h"
+#include "model/ChangeJournal.h"
 #include "model/Parameters.h"
 #include "model/ParamTypes.h"
 #include "platform/AppPaths.h"
@@ -418,6 +419,33 @@ QJsonArray NamesArray(int count, TGet get)
   return result;
 }
 
+// The change journal, oldest first: a setting's change with what the
+// controller made of it, or a rename with the pin's place.
+QJsonArray JournalArray(const TChangeJournal &journal)
+{
+  QJsonArray out;
+  for (const TJournalEntry &e : journal.Entries()) {
+    QJsonObject entry{{QStringLiteral("time"), e.Time.toString(Qt::ISODate)},
+                      {QStringLiteral("channel"), e.Channel}};
+    if (e.IsRename()) {
+      entry.insert(QStringLiteral("renamed"), TConfiguration::ConnectionTypeText(e.NamedType));
+      if (!e.Place.isEmpty())
+        entry.insert(QStringLiteral("pin"), e.Place);
+      entry.insert(QStringLiteral("old"), e.OldName);
+      entry.insert(QStringLiteral("new"), e.NewName);
+    } else {
+      entry.insert(QStringLiteral("kind"), ParamTypeName(e.Kind));
+      entry.insert(QStringLiteral("old"), e.OldValue);
+      entry.insert(QStringLiteral("new"), e.NewValue);
+      entry.insert(QStringLiteral("outcome"), VerifyStateWord(e.Outcome));
+      if (e.Outcome == TVerifyState::vsConfirmed || e.Outcome == TVerifyState::vsDiffers)
+        entry.insert(QStringLiteral("controller"), e.ControllerValue);
+    }
+    out.append(entry);
+  }
+  return out;
+}
+
 QJsonObject ProjectObject(const TProject &project, const TParameters &parameters, const TConfiguration &catalogue)
 {
   QJsonArray modules;
@@ -455,6 +483,7 @@ QJsonObject ProjectObject(const TProject &project, const TParameters &parameters
     {QStringLiteral("scopeLines"), LinesArray(project.ScopeLines())},
     {QStringLiteral("watches"), LinesArray(project.Watches())},
     {QStringLiteral("windows"), WindowsValue(project)},
+    {QStringLiteral("journal"), JournalArray(project.Journal())},
   };
 }
 

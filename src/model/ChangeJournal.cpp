@@ -10,7 +10,7 @@ bool RenameByUser(IConnectionHeader &header, const QString &name, IChangeRecorde
   if (now == old)
     return false;
   if (recorder != nullptr)
-    recorder->NameEdited(header.PinConnectionType(), header.PinChannel(), old, now);
+    recorder->NameEdited({header.PinConnectionType(), header.PinChannel(), header.PinPlace(), old, now});
   return true;
 }
 
@@ -79,13 +79,14 @@ void TChangeJournal::SettingEdited(TParamTypes kind, int channel, int oldValue, 
   Append(entry);
 }
 
-void TChangeJournal::NameEdited(TConnectionType type, int channel, const QString &oldName, const QString &newName)
+void TChangeJournal::NameEdited(const TRenameNotice &rename)
 {
   TJournalEntry entry;
-  entry.NamedType = type;
-  entry.Channel = channel;
-  entry.OldName = oldName;
-  entry.NewName = newName;
+  entry.NamedType = rename.Type;
+  entry.Channel = rename.Channel;
+  entry.Place = rename.Place;
+  entry.OldName = rename.OldName;
+  entry.NewName = rename.NewName;
   entry.Outcome = TVerifyState::vsNone;
   Append(entry);
 }

@@ -42,6 +42,8 @@ struct TJournalEntry {
   // is ptUnknown, Channel the pin's channel, and the names are kept here.
   // Names live in the project only, so the outcome stays vsNone.
   TConnectionType NamedType = ctUndefined;
+  // The renamed pin's place ("ZEMO4 - X30.2"); empty for parameters.
+  QString Place;
   QString OldName;
   QString NewName;
 
@@ -79,7 +81,7 @@ public:
   qint64 NextSerial() const { return FFirstSerial + FEntries.size(); }
 
   void SettingEdited(TParamTypes kind, int channel, int oldValue, int newValue) override;
-  void NameEdited(TConnectionType type, int channel, const QString &oldName, const QString &newName) override;
+  void NameEdited(const TRenameNotice &rename) override;
   void VerifyChanged(const TVerifyNotice &notice) override;
 
 signals:

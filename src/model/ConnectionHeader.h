@@ -27,6 +27,9 @@ public:
   virtual TConnectionType PinConnectionType() const = 0;
   // The channel of that pin.
   virtual int PinChannel() const = 0;
+  // The pin's place, "ZEMO4 - X30.2", which tells pins of one type without
+  // a channel apart; empty for headers that have no pin.
+  virtual QString PinPlace() const { return QString(); }
   // Takes over the other header's user texts and default flag.
   virtual void AssignFrom(const IConnectionHeader &other) = 0;
 };
@@ -38,6 +41,12 @@ public:
   virtual ~IConnectionHeaderSource() = default;
   // None when there is no such pin.
   virtual IConnectionHeader *FindConnectionHeader(TConnectionType type, int channel) = 0;
+  // The header of the pin at that place (see PinPlace); none when none.
+  virtual IConnectionHeader *FindConnectionHeaderAt(const QString &place)
+  {
+    (void)place;
+    return nullptr;
+  }
 };
 
 // The header a connection makes for itself (user, secret and Vadida

@@ -60,7 +60,7 @@ void TEditHistory::EntryAdded(int index)
 
 bool TEditHistory::ReplayName(const TJournalEntry &entry, const QString &name)
 {
-  IConnectionHeader *header = FParameters.FindHeader(entry.NamedType, entry.Channel);
+  IConnectionHeader *header = FParameters.FindHeader(entry.NamedType, entry.Channel, entry.Place);
   if (header == nullptr)
     return false;
   const QScopedValueRollback<bool> replaying(FReplaying, true);

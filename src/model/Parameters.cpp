@@ -459,7 +459,7 @@ void TParameters::EditOffline(const std::function<void()> &edit)
   FContext.WritesSuppressed = was;
 }
 
-IConnectionHeader *TParameters::FindHeader(TConnectionType type, int channel) const
+IConnectionHeader *TParameters::FindHeader(TConnectionType type, int channel, const QString &place) const
 {
   switch (type) {
   case ctUserParameter: {
@@ -475,7 +475,10 @@ IConnectionHeader *TParameters::FindHeader(TConnectionType type, int channel) co
     return p ? p->ConnectionHeader() : nullptr;
   }
   default:
-    return FContext.Headers ? FContext.Headers->FindConnectionHeader(type, channel) : nullptr;
+    if (FContext.Headers == nullptr)
+      return nullptr;
+    return place.isEmpty() ? FContext.Headers->FindConnectionHeader(type, channel)
+                           : FContext.Headers->FindConnectionHeaderAt(place);
   }
 }
 

@@ -155,8 +155,9 @@ public:
 
   // --- names -----------------------------------------------------------------------
   // The header of (type, channel): the parameters' own for user, secret and
-  // Vadida parameters, the project's for pins; none when there is no such.
-  IConnectionHeader *FindHeader(TConnectionType type, int channel) const;
+  // Vadida parameters, the project's for pins (by its place when one is
+  // given); none when there is no such.
+  IConnectionHeader *FindHeader(TConnectionType type, int channel, const QString &place = QString()) const;
   // Gives the header the name the user typed and tells the change recorder
   // (names are the user's edits like settings, but only the project keeps
   // them). False when the effective name did not change.

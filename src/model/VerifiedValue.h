@@ -37,6 +37,16 @@ struct TVerifyNotice {
   TVerifiedValue Value;
 };
 
+// A name the user gave: the header's type and channel, the pin's place
+// (empty for parameters, which have no pin), the names before and after.
+struct TRenameNotice {
+  TConnectionType Type = ctUndefined;
+  int Channel = -1;
+  QString Place;
+  QString OldName;
+  QString NewName;
+};
+
 // Told of every edit of a setting (not of values the controller sends, nor
 // of settings the program sets in bulk) and of every change of a setting's
 // record. An edit is told before its record changes.
@@ -44,8 +54,8 @@ class IChangeRecorder {
 public:
   virtual ~IChangeRecorder() = default;
   virtual void SettingEdited(TParamTypes kind, int channel, int oldValue, int newValue) = 0;
-  // The user renamed a pin or a parameter (type and channel of its header).
-  virtual void NameEdited(TConnectionType type, int channel, const QString &oldName, const QString &newName) = 0;
+  // The user renamed a pin or a parameter.
+  virtual void NameEdited(const TRenameNotice &rename) = 0;
   virtual void VerifyChanged(const TVerifyNotice &notice) = 0;
 };
 

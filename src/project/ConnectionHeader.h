@@ -38,6 +38,7 @@ public:
   void SetCType(int value) override;
   TConnectionType PinConnectionType() const override { return FPin.ConnectionType(); }
   int PinChannel() const override { return FPin.Channel(); }
+  QString PinPlace() const override { return FPin.PinName(); }
   // From another project header: effective name, device, remark, effective
   // variable name, subtype and unit through the setters, then its default
   // flag. From a header of another kind only what it offers (name and

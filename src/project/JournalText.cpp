@@ -29,7 +29,8 @@ TJournalText JournalText(const TJournalEntry &e)
 {
   TJournalText t;
   t.Time = e.Time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-  t.Channel = QString::number(e.Channel);
+  // A pin is told by its place; a channel below 0 means the pin has none.
+  t.Channel = !e.Place.isEmpty() ? e.Place : e.Channel >= 0 ? QString::number(e.Channel) : QString();
   t.Outcome = OutcomeText(e);
   if (e.IsRename()) {
     t.What = Tr("Name of %1").arg(TCatalogueTexts::Text(txConnectionTypes, e.NamedType));

@@ -179,6 +179,19 @@ TConnectionHeader *TProject::FindConnectionHeader(TConnectionType type, int chan
   return nullptr;
 }
 
+TConnectionHeader *TProject::FindConnectionHeaderAt(const QString &place)
+{
+  if (place.isEmpty())
+    return nullptr;
+  for (qsizetype m = 0; m < FModules->Count(); ++m) {
+    const TModule *module = FModules->Items(m);
+    for (qsizetype h = 0; h < module->Count(); ++h)
+      if (module->Items(h)->PinPlace() == place)
+        return module->Items(h);
+  }
+  return nullptr;
+}
+
 void TProject::RefreshPins()
 {
   if (!FSetup.Catalogue)

@@ -144,6 +144,7 @@ public:
   // and channel. A frequency-input pin also answers for the digital input
   // whose PLC address it has ("%IB3.1" is digital input 25).
   TConnectionHeader *FindConnectionHeader(TConnectionType type, int channel) override;
+  TConnectionHeader *FindConnectionHeaderAt(const QString &place) override;
   // Copies the catalogue's pins into the headers again (after a reload of
   // the catalogue); pins the catalogue no longer has are kept.
   void RefreshPins();

@@ -211,6 +211,8 @@ void TProject::WriteJournal(TBelBinaryTag &tag) const
       child->AddDateTime(QStringLiteral("Time"), e.Time);
       child->AddInt64(QStringLiteral("Type"), int(e.NamedType));
       child->AddInt64(QStringLiteral("Channel"), e.Channel);
+      if (!e.Place.isEmpty())
+        child->AddWideString(QStringLiteral("Pin"), e.Place);
       child->AddWideString(QStringLiteral("Old"), e.OldName);
       child->AddWideString(QStringLiteral("New"), e.NewName);
       continue;
@@ -242,6 +244,7 @@ void TProject::LoadJournal(const TBelBinaryTag *tag)
           continue;
         e.NamedType = TConnectionType(type);
         e.Channel = IntOf(*child, QStringLiteral("Channel"), 0);
+        e.Place = TextOf(*child, QStringLiteral("Pin"));
         e.OldName = TextOf(*child, QStringLiteral("Old"));
         e.NewName = TextOf(*child, QStringLiteral("New"));
         e.Outcome = TVerifyState::vsNone;

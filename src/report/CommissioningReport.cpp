@@ -187,7 +187,7 @@ int TCommissioningReport::Draw(QPainter &painter, QPagedPaintDevice &device, dou
   if (data.Journal.isEmpty()) {
     w.Text(Tr("No changes were recorded."));
   } else {
-    const QList<double> journal{0, 31, 71, 83, 110, 137};
+    const QList<double> journal{0, 31, 68, 92, 120, 148};
     w.Row(journal, {Tr("Time"), Tr("Parameter"), Tr("Channel"), Tr("Old"), Tr("New"), Tr("Outcome")}, true);
     for (const TJournalEntry &e : data.Journal) {
       const TJournalText t = JournalText(e);

@@ -229,7 +229,9 @@ TEST_F(ViewsTest, TheChannelsViewGroupsEveryChannel)
   view->JustConfig()->setChecked(false);
   for (QTreeWidgetItemIterator it(view->Tree()); *it != nullptr; ++it)
     EXPECT_FALSE((*it)->isHidden()) << qPrintable((*it)->text(0));
-  EXPECT_TRUE(view->GroupItem(QStringLiteral("Ramps"))->child(5)->text(0).endsWith(QStringLiteral(" - Ramp")));
+  const QString ramp = view->GroupItem(QStringLiteral("Ramps"))->child(5)->text(0);
+  EXPECT_TRUE(ramp.endsWith(QStringLiteral(" - Ramp"))) << qPrintable(ramp);
+  EXPECT_FALSE(ramp.contains(QStringLiteral("  "))) << qPrintable(ramp);
 
   // "Used only" takes the configuration filter along; nothing is used yet.
   view->JustUsed()->setChecked(true);

@@ -71,8 +71,22 @@ TEST_F(CompareCli, TheCommissioningReportShowsAsFoundToAsLeft)
   ASSERT_EQ(Run({"project-new", project, "--series", "ZEMO4", "--name", "Press 7"}).ExitCode, 0);
   auto r = OnSim({"snapshot", project, "--as-found"});
   ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
-  ASSERT_EQ(OnSim({"set", "ptAMinMa", "2", "300"}).ExitCode, 0);
+  // One change goes into the project's journal, the other is made outside it.
+  r = OnSim({"set", "ptAMinMa", "2", "300", "--project", project});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+  EXPECT_EQ(r.Out, QString("ptAMinMa(2)=300 confirmed\n"));
   ASSERT_EQ(OnSim({"set", "ptAnaExp", "5", "9"}).ExitCode, 0);
+  r = Run({"project-dump", project});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+  const QJsonArray journal = QJsonDocument::fromJson(r.Out.toUtf8()).object()["journal"].toArray();
+  ASSERT_EQ(journal.size(), 1) << r.Out.toStdString();
+  const QJsonObject change = journal[0].toObject();
+  EXPECT_EQ(change["kind"].toString(), QString("ptAMinMa"));
+  EXPECT_EQ(change["channel"].toInt(), 2);
+  EXPECT_EQ(change["old"].toInt(), 280);
+  EXPECT_EQ(change["new"].toInt(), 300);
+  EXPECT_EQ(change["outcome"].toString(), QString("confirmed"));
+  EXPECT_EQ(Run({"set", "ptAMinMa", "2", "300", "--project", Dir.filePath("none.qxv")}).ExitCode, 2);
   r = OnSim({"snapshot", project, "--as-left"});
   ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
   EXPECT_EQ(OnSim({"snapshot", project, "--name", "../escape"}).ExitCode, 2);
@@ -91,5 +105,8 @@ TEST_F(CompareCli, TheCommissioningReportShowsAsFoundToAsLeft)
   EXPECT_TRUE(out.contains(minRow)) << out.toStdString();
   EXPECT_TRUE(out.contains(filterRow)) << out.toStdString();
   EXPECT_TRUE(out.contains("2 values changed")) << out.toStdString();
+  // The session's journal: the change made through the project.
+  static const QRegularExpression journalRow(QStringLiteral("ptAMinMa\\s+2\\s+280\\s+300\\s+confirmed"));
+  EXPECT_TRUE(out.contains(journalRow)) << out.toStdString();
   EXPECT_TRUE(out.contains("Signature")) << out.toStdString();
 }

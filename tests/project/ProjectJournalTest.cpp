@@ -4,6 +4,8 @@
 #include "model/EditHistory.h"
 #include "project/ConnectionHeader.h"
 
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -90,11 +92,21 @@ TEST(ProjectJournal, RenamesAreJournaledKeptInTheFileAndUndoneByName)
   TProjectFixture f;
   f.MakeZemo4WithBoard();
   TEditHistory history(f.Parameters, f.Project->Journal());
-  ASSERT_GT(f.Project->Modules().Count(), 0);
-  ASSERT_GT(f.Project->Modules().Items(0)->Count(), 0);
-  TConnectionHeader *pin = f.Project->Modules().Items(0)->Items(0);
+  // A pin that shares type and channel with an earlier one (ground pins
+  // have no channel): only its place tells it apart.
+  TConnectionHeader *pin = nullptr;
+  QSet<QPair<int, int>> seen;
+  for (qsizetype m = 0; m < f.Project->Modules().Count() && !pin; ++m)
+    for (qsizetype h = 0; h < f.Project->Modules().Items(m)->Count() && !pin; ++h) {
+      TConnectionHeader *header = f.Project->Modules().Items(m)->Items(h);
+      const QPair<int, int> key(header->PinConnectionType(), header->PinChannel());
+      if (seen.contains(key))
+        pin = header;
+      seen.insert(key);
+    }
+  ASSERT_NE(pin, nullptr);
   const TConnectionType pinType = pin->PinConnectionType();
-  ASSERT_EQ(f.Project->FindConnectionHeader(pinType, pin->PinChannel()), pin);
+  ASSERT_NE(f.Project->FindConnectionHeader(pinType, pin->PinChannel()), pin);
   const QString pinDefault = pin->Name();
   IConnectionHeader *user = f.Parameters.GetUserParameter(4)->ConnectionHeader();
   const QString userDefault = user->Name();
@@ -107,6 +119,9 @@ TEST(ProjectJournal, RenamesAreJournaledKeptInTheFileAndUndoneByName)
   const TJournalEntry first = f.Project->Journal().Entry(0);
   EXPECT_EQ(first.NamedType, pinType);
   EXPECT_EQ(first.Channel, pin->PinChannel());
+  // Pins without a channel of their own are told apart by their place.
+  EXPECT_FALSE(first.Place.isEmpty());
+  EXPECT_EQ(first.Place, pin->PinPlace());
   EXPECT_EQ(first.OldName, pinDefault);
   EXPECT_EQ(first.NewName, QString("Boom pressure"));
   EXPECT_EQ(first.Outcome, TVerifyState::vsNone);

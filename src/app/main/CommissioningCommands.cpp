@@ -18,6 +18,7 @@
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -154,6 +155,10 @@ void TCommissioningCommands::AskSnapshotName()
   dialog->setWindowTitle(tr("Take snapshot"));
   dialog->setLabelText(tr("Name of the snapshot:"));
   dialog->setTextValue(tr("snapshot %1").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh-mm"))));
+  // Wide enough for the proposed name and a few words more.
+  // (the dialog keeps its layout's size, so the field is widened).
+  if (auto *field = dialog->findChild<QLineEdit *>())
+    field->setMinimumWidth(field->fontMetrics().horizontalAdvance(dialog->textValue()) * 2);
   connect(dialog, &QInputDialog::textValueSelected, this, &TCommissioningCommands::TakeNamedSnapshot);
   dialog->open();
 }

@@ -26,6 +26,7 @@ TJournalView::TJournalView(TChangeJournal &journal, QWidget *parent)
   FTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
   FTable->setSelectionBehavior(QAbstractItemView::SelectRows);
   FTable->verticalHeader()->hide();
+  FTable->setWordWrap(false);
   FTable->horizontalHeader()->setStretchLastSection(true);
 
   auto *top = new QHBoxLayout;
@@ -46,12 +47,15 @@ TJournalView::TJournalView(TChangeJournal &journal, QWidget *parent)
     }
     FTable->insertRow(index);
     FillRow(index, FJournal.Entry(index));
+    WidenFor(index);
     FTable->scrollToBottom();
     ApplyFilter();
   });
   connect(&FJournal, &TChangeJournal::EntryChanged, this, [this](int index) {
-    if (index < FTable->rowCount())
+    if (index < FTable->rowCount()) {
       FillRow(index, FJournal.Entry(index));
+      WidenFor(index);
+    }
     ApplyFilter();
   });
   Rebuild();
@@ -69,6 +73,18 @@ void TJournalView::FillRow(int row, const TJournalEntry &e)
   }
 }
 
+void TJournalView::WidenFor(int row)
+{
+  // Measuring one row keeps a long journal cheap; columns only grow.
+  const QFontMetrics metrics(FTable->font());
+  for (int c = 0; c + 1 < FTable->columnCount(); ++c) {
+    const QTableWidgetItem *item = FTable->item(row, c);
+    const int wanted = item ? metrics.horizontalAdvance(item->text()) + 16 : 0;
+    if (wanted > FTable->columnWidth(c))
+      FTable->setColumnWidth(c, wanted);
+  }
+}
+
 void TJournalView::Rebuild()
 {
   FTable->setRowCount(FJournal.Count());
@@ -82,11 +98,15 @@ void TJournalView::Rebuild()
 void TJournalView::ApplyFilter()
 {
   const QString text = FFilter->text().trimmed();
+  bool numeric = false;
+  text.toInt(&numeric);
   for (int r = 0; r < FTable->rowCount(); ++r) {
     bool match = text.isEmpty();
     for (int c = 1; !match && c < FTable->columnCount(); ++c)
       if (const QTableWidgetItem *item = FTable->item(r, c))
-        match = c == 2 ? item->text() == text : item->text().contains(text, Qt::CaseInsensitive);
+        // A channel number matches exactly (5 is not 15); a pin's place
+        // like any other text.
+        match = c == 2 && numeric ? item->text() == text : item->text().contains(text, Qt::CaseInsensitive);
     FTable->setRowHidden(r, !match);
   }
   FCount->setText(tr("%1 of %2").arg(VisibleRows()).arg(FTable->rowCount()));

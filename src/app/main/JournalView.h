@@ -24,6 +24,7 @@ public:
 
 private:
   void Rebuild();
+  void WidenFor(int row);
   void FillRow(int row, const TJournalEntry &entry);
   void ApplyFilter();
 

@@ -142,6 +142,9 @@ TMainForm::TMainForm(TMainContext &context, QWidget *parent)
       FStatusBar->SetPanelText(0, QString());
     }
   });
+  connect(&FCommissioning->Commissioning(), &TCommissioning::SnapshotTaken, this, [this](const QString &name) {
+    FStatusBar->SetPanelText(0, tr("Snapshot \"%1\" taken.").arg(name));
+  });
 
   ApplyStdFont();
 

@@ -129,10 +129,15 @@ QString TViewTermChannels::NodeText(QTreeWidgetItem *item) const
   const TConnection *connection = ConnectionOf(item);
   QString text;
   if (connection != nullptr && !IsParameter(connection))
-    text = connection->Caption() + QLatin1Char(' ');
+    text = connection->Caption();
   const QString key = item->data(0, KeyRole).toString();
-  if (!key.isEmpty())
-    text += tr(key.toLatin1().constData());
+  if (!key.isEmpty()) {
+    // A suffix such as " - Ramp" brings its own blank.
+    const QString suffix = tr(key.toLatin1().constData());
+    if (!text.isEmpty() && !suffix.startsWith(QLatin1Char(' ')))
+      text += QLatin1Char(' ');
+    text += suffix;
+  }
   return text;
 }
 
