@@ -1,5 +1,6 @@
 #include "frames/NeedleMeter.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QtMath>
 
@@ -113,11 +114,25 @@ void TNeedleMeter::paintEvent(QPaintEvent *)
   QFont small = font();
   small.setPointSizeF(std::max(5.0, side / 18.0));
   painter.setFont(small);
+  // Numbers that would touch their neighbours are thinned out: every
+  // second (third, ...) tick is numbered, always counting from the first.
+  int numberEvery = 1;
+  if (FShowScale && FTicks > 2) {
+    const QFontMetricsF metrics(small);
+    double widest = 0;
+    for (int i = 0; i < FTicks; ++i)
+      widest = std::max(widest, metrics.horizontalAdvance(
+                                  QString::number(FMin + (FMax - FMin) * i / (FTicks - 1), 'f', FScaleDecimals)));
+    const double spacing = radius * 0.62 * qDegreesToRadians(FAngle / (FTicks - 1));
+    const double needed = widest + metrics.averageCharWidth();
+    while (numberEvery < FTicks - 1 && numberEvery * spacing < needed)
+      ++numberEvery;
+  }
   for (int i = 0; i < FTicks; ++i) {
     const double value = FMin + (FMax - FMin) * i / (FTicks - 1);
     const double degrees = AngleOf(value);
     painter.drawLine(at(degrees, radius * 0.95), at(degrees, radius * 0.78));
-    if (FShowScale) {
+    if (FShowScale && i % numberEvery == 0) {
       const QPointF p = at(degrees, radius * 0.62);
       const QRectF box(p.x() - radius * 0.3, p.y() - radius * 0.1, radius * 0.6, radius * 0.2);
       painter.drawText(box, Qt::AlignCenter, QString::number(value, 'f', FScaleDecimals));

@@ -98,7 +98,7 @@ QList<TSimMenuPage> BuildPages()
   pages.append({'T', QStringLiteral("Diagnosis:"), QStringLiteral("Topic"), 6,
                 [](const ISimMenuHost &h, int c) {
                   switch (c) {
-                  case 0: return QStringLiteral("Sensor supply   %1 V").arg(h.word(2500) / 100.0, 0, 'f', 2);
+                  case 0: return QStringLiteral("Sensor supply   %1 V").arg(h.word(2500) / 400.0, 0, 'f', 2);
                   case 1: return QStringLiteral("Power supply    %1 V").arg(h.word(2600) / 100.0, 0, 'f', 2);
                   case 2: return QStringLiteral("Valve range errors      %1").arg(h.word(3150), 4, 16, QLatin1Char('0'));
                   case 3: return QStringLiteral("Valve cable breaks      %1").arg(h.word(3151), 4, 16, QLatin1Char('0'));

@@ -95,7 +95,8 @@ void TSimPlant::step(TSimMemory &m)
     m.setWord(AddrFreqRpm + f, static_cast<quint16>(hertz * 15)); // four pulses a turn
   }
 
-  m.setWord(AddrSensorSupply, static_cast<quint16>(1000 + noise(3)));
+  // The sensor supply counts quarter hundredths of a volt: 2000 is 5.00 V.
+  m.setWord(AddrSensorSupply, static_cast<quint16>(2000 + noise(8)));
   m.setWord(AddrPowerSupply, static_cast<quint16>(2400 + noise(10)));
 
   // A few switches: a counter on inputs 0..3, input 8 and input 16 blinking slowly.
