@@ -357,7 +357,7 @@ TEST(SimProtocol, LiveValuesMoveAndRepeatWithTheSeed)
       differs = differs || a.Controller->word(address) != other.Controller->word(address);
     }
     seenA << va;
-    EXPECT_NEAR(a.Controller->word(2500), 1000, 5);
+    EXPECT_NEAR(a.Controller->word(2500), 2000, 10); // 5 V in quarter hundredths
     EXPECT_NEAR(a.Controller->word(2600), 2400, 15);
     EXPECT_LE(a.Controller->word(750), 1000);
   }
