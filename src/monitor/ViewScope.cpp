@@ -270,7 +270,9 @@ void TViewScope::Start()
   FChart->SetLive(true);
   FChart->OriginalScale();
   FPlotTitle = FRun.Title();
-  FPlotName.clear();
+  // A recording is named by its start, so that once exported and imported
+  // again its sub-title still tells which one it is.
+  FPlotName = QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
   FFileName.clear();
   FImportedShown = false;
   FTitle->clear();

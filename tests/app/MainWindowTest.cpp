@@ -740,3 +740,43 @@ TEST_F(MainWindowFixture, WindowCommandsTileAndArrangeDifferently)
   EXPECT_EQ(first.topLeft(), QPoint(0, size.height() - first.height()));
   EXPECT_EQ(second.topLeft(), QPoint(first.width(), size.height() - second.height()));
 }
+
+TEST_F(MainWindowFixture, TheProjectFileKeepsItsViewsWithPlaceAndState)
+{
+  Build(true, false);
+  Form->SetWizardHook([](TNewProjectWizard &wizard) { return ManualWizard(wizard, QStringLiteral("ZEMO4"), QStringLiteral("Views")); });
+  Form->Projects().FileNew();
+  for (QMdiSubWindow *w : Form->MdiArea()->subWindowList())
+    w->close();
+  QMdiSubWindow *pins = Form->OpenView(TChildWindow::PinView);
+  QMdiSubWindow *names = Form->OpenView(TChildWindow::ConfigurationNames);
+  // Child windows that are no views stay out of the file.
+  Form->MdiArea()->addSubWindow(new QLabel(QStringLiteral("not a view")))->show();
+  ASSERT_TRUE(pins && names);
+  pins->setGeometry(30, 20, 500, 300);
+  names->setGeometry(60, 40, 420, 260);
+  names->showMinimized();
+  const QString file = QDir(LastFolder()).filePath(QStringLiteral("views.qxv"));
+  Chosen << file;
+  Form->Projects().FileSaveAs();
+  ASSERT_TRUE(QFile::exists(file));
+
+  ASSERT_TRUE(Form->Projects().OpenProject(file));
+  const QList<QMdiSubWindow *> open = Form->MdiArea()->subWindowList(QMdiArea::CreationOrder);
+  ASSERT_EQ(open.size(), 2);
+  EXPECT_EQ(TWindowManager::KindOf(*open[0]), TChildWindow::PinView);
+  EXPECT_EQ(open[0]->geometry(), QRect(30, 20, 500, 300));
+  EXPECT_FALSE(open[0]->isMinimized());
+  EXPECT_EQ(TWindowManager::KindOf(*open[1]), TChildWindow::ConfigurationNames);
+  EXPECT_TRUE(open[1]->isMinimized());
+  open[1]->showNormal();
+  EXPECT_EQ(open[1]->geometry(), QRect(60, 40, 420, 260));
+
+  // A file without a window list opens the channels view.
+  App->Params().SetSaveLastWindowSettings(false);
+  Form->Projects().FileSave();
+  ASSERT_TRUE(Form->Projects().OpenProject(file));
+  const QList<QMdiSubWindow *> fallback = Form->MdiArea()->subWindowList();
+  ASSERT_EQ(fallback.size(), 1);
+  EXPECT_EQ(TWindowManager::KindOf(*fallback[0]), TChildWindow::Channels);
+}

@@ -29,6 +29,7 @@
 #include "app/main/TransferCommands.h"
 #include "app/main/PlcCommands.h"
 #include "app/main/Commissioning.h"
+#include "app/main/ProjectViews.h"
 #include "app/main/CommissioningCommands.h"
 #include "app/main/ReportCommands.h"
 #include "app/main/UserName.h"
@@ -609,6 +610,21 @@ void TMainForm::ProjectCreated()
   OpenView(TChildWindow::Channels);
 }
 
+void TMainForm::StoreViews()
+{
+  FProject.SetWindows(ProjectViews::Collect(*FMdi));
+}
+
+void TMainForm::RestoreViews()
+{
+  // A file without a window list gets the view most work starts in.
+  if (!FProject.HasWindowList()) {
+    OpenView(TChildWindow::Channels);
+    return;
+  }
+  ProjectViews::Restore(FProject.Windows(), [this](TChildWindow kind) { return OpenView(kind); });
+}
+
 void TMainForm::DemoFirstLook()
 {
   if (!FDemoFirstLook || FClosing)
@@ -698,8 +714,11 @@ QMdiSubWindow *TMainForm::OpenView(TChildWindow kind)
   if (FMdi->subWindowList().size() >= MaxChildWindows)
     return nullptr;
   QMdiSubWindow *window = FWindows->Open(kind);
+  // The watch list is one narrow table; the other views hold a tree and a
+  // frame side by side.
+  const QSize firstSize = kind == TChildWindow::Watches ? QSize(560, 460) : TViewPlacement::DefaultSize;
   if (window != nullptr && window->widget() != nullptr)
-    TViewPlacement::Keep(*window, FContext.Params().FileName(), window->widget()->metaObject()->className());
+    TViewPlacement::Keep(*window, FContext.Params().FileName(), window->widget()->metaObject()->className(), firstSize);
   return window;
 }
 

@@ -132,6 +132,8 @@ private:
   void ProjectOpened() override;
   void ProjectCreated() override;
   void ProjectSaved() override;
+  void StoreViews() override;
+  void RestoreViews() override;
   void CloseChildWindows() override;
   void BringToFront() override;
   void TakingOverController(bool active) override;

@@ -109,6 +109,7 @@ bool TProjectCommands::OpenProject(const QString &fileName)
       FRecent.Add(fileName);
       FProject.MarkSaved();
       FView.ProjectOpened();
+      FView.RestoreViews();
     }
   }
   if (!opened) {
@@ -125,6 +126,7 @@ void TProjectCommands::FileSave()
     return;
   }
   bool saved = false;
+  FView.StoreViews();
   try {
     saved = FProject.SaveToFile(FProject.Filename());
   } catch (const std::exception &error) {
@@ -159,6 +161,7 @@ void TProjectCommands::FileSaveAs()
   const QString file = FDialogs.Ask(TFileDialog::ProjectSave, SaveAsProposal());
   if (file.isEmpty())
     return;
+  FView.StoreViews();
   try {
     FProject.SaveToFile(file);
   } catch (const std::exception &error) {

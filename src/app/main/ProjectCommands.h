@@ -33,6 +33,10 @@ public:
   virtual void ProjectCreated() {}
   // The project was saved, perhaps under a new name: the caption follows it.
   virtual void ProjectSaved() = 0;
+  // Before a save: the open views go into the project, which keeps them.
+  virtual void StoreViews() {}
+  // After a project was read from its file: the views it keeps are opened.
+  virtual void RestoreViews() {}
   virtual void CloseChildWindows() = 0;
   // A project handed over by a second start brings the window to the front.
   virtual void BringToFront() = 0;

@@ -7,6 +7,10 @@
 
 namespace {
 
+// Where the watch keeps a window's last normal place (Qt keeps it to itself
+// while a child window is minimised or maximised).
+const char *const NormalBoundsProperty = "zemoNormalBounds";
+
 // Stores the window's normal place after every move and resize, so that
 // the place survives however the window or the program ends.
 class TPlacementWatch : public QObject {
@@ -24,8 +28,10 @@ protected:
   {
     if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
       auto *window = static_cast<QMdiSubWindow *>(watched);
-      if (window->isVisible() && !window->isMinimized() && !window->isMaximized())
+      if (window->isVisible() && !window->isMinimized() && !window->isMaximized()) {
         TViewPlacement::Store(FSettingsFile, FViewClass, window->geometry());
+        window->setProperty(NormalBoundsProperty, window->geometry());
+      }
     }
     return false;
   }
@@ -36,6 +42,13 @@ private:
 };
 
 } // namespace
+
+QRect TViewPlacement::NormalBounds(const QMdiSubWindow &window)
+{
+  if (!window.isMinimized() && !window.isMaximized())
+    return window.geometry();
+  return window.property(NormalBoundsProperty).toRect();
+}
 
 QRect TViewPlacement::Stored(const QString &settingsFile, const QString &viewClass)
 {
@@ -59,12 +72,13 @@ void TViewPlacement::Store(const QString &settingsFile, const QString &viewClass
   settings.setValue(viewClass + QStringLiteral("/Height"), bounds.height());
 }
 
-void TViewPlacement::Keep(QMdiSubWindow &window, const QString &settingsFile, const QString &viewClass)
+void TViewPlacement::Keep(QMdiSubWindow &window, const QString &settingsFile, const QString &viewClass,
+                          QSize firstSize)
 {
   QRect bounds = Stored(settingsFile, viewClass);
-  // Nothing stored yet: a size that shows a tree and a frame side by side.
+  // Nothing stored yet: the size the caller chose for a first window.
   if (!bounds.isValid())
-    bounds = QRect(window.pos(), DefaultSize);
+    bounds = QRect(window.pos(), firstSize);
   if (QMdiArea *area = window.mdiArea()) {
     // Not on top of another window already standing there.
     const QList<QMdiSubWindow *> others = area->subWindowList();

@@ -15,8 +15,14 @@ public:
   static constexpr int CascadeStep = 24;
   static constexpr QSize DefaultSize{980, 620};
 
-  // Places the window as stored and stores it whenever it is moved or sized.
-  static void Keep(QMdiSubWindow &window, const QString &settingsFile, const QString &viewClass);
+  // Places the window as stored (nothing stored yet: at its place with the
+  // first size) and stores it whenever it is moved or sized.
+  static void Keep(QMdiSubWindow &window, const QString &settingsFile, const QString &viewClass,
+                   QSize firstSize = DefaultSize);
+
+  // The window's place when shown normally: while it is minimised or
+  // maximised, the last one Keep saw; invalid when it saw none.
+  static QRect NormalBounds(const QMdiSubWindow &window);
 
   // Invalid while nothing is stored.
   static QRect Stored(const QString &settingsFile, const QString &viewClass);

@@ -56,6 +56,14 @@ QMdiSubWindow *TWindowManager::Open(TChildWindow kind)
   return window;
 }
 
+std::optional<TChildWindow> TWindowManager::KindOf(const QMdiSubWindow &window)
+{
+  const QVariant made = window.property(KindProperty);
+  if (!made.isValid())
+    return std::nullopt;
+  return TChildWindow(made.toInt());
+}
+
 QList<QMdiSubWindow *> TWindowManager::Windows(TChildWindow kind) const
 {
   QList<QMdiSubWindow *> windows;

@@ -38,6 +38,8 @@ public:
   // kind); null for a kind without factory.
   QMdiSubWindow *Open(TChildWindow kind);
   QList<QMdiSubWindow *> Windows(TChildWindow kind) const;
+  // The kind a child window was opened as; none for windows made elsewhere.
+  static std::optional<TChildWindow> KindOf(const QMdiSubWindow &window);
 
   // The Window menu's list of child windows (also rebuilt when it opens).
   void RebuildWindowList();
