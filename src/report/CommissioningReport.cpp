@@ -180,7 +180,7 @@ int TCommissioningReport::Draw(QPainter &painter, QPagedPaintDevice &device, dou
     for (const TCompareRow &r : data.FoundToLeft)
       w.Row(columns, {ParamTypeName(r.Kind), QString::number(r.Channel), r.PinName, QString::number(r.Left),
                       QString::number(r.Right)});
-    w.Text(Tr("%1 values changed").arg(data.FoundToLeft.size()));
+    w.Text(Tr("Values changed: %1").arg(data.FoundToLeft.size()));
   }
 
   w.Heading(Tr("Changes in this session"), 12);

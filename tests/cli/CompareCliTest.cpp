@@ -104,7 +104,7 @@ TEST_F(CompareCli, TheCommissioningReportShowsAsFoundToAsLeft)
   static const QRegularExpression filterRow(QStringLiteral("ptAnaExp\\s+5\\s.*\\s4\\s+9\\n"));
   EXPECT_TRUE(out.contains(minRow)) << out.toStdString();
   EXPECT_TRUE(out.contains(filterRow)) << out.toStdString();
-  EXPECT_TRUE(out.contains("2 values changed")) << out.toStdString();
+  EXPECT_TRUE(out.contains("Values changed: 2")) << out.toStdString();
   // The session's journal: the change made through the project.
   static const QRegularExpression journalRow(QStringLiteral("ptAMinMa\\s+2\\s+280\\s+300\\s+confirmed"));
   EXPECT_TRUE(out.contains(journalRow)) << out.toStdString();

@@ -2,6 +2,7 @@
 // pin's name, address and channel on the page of its module.
 #include "QtPrinters.h"
 #include "ReportTestSupport.h"
+#include "report/CommissioningReport.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -104,3 +105,52 @@ TEST(ReportPdf, LongAddressLinesAreKeptWhole)
 }
 
 } // namespace
+
+TEST(ReportPdf, TheCommissioningPagesFollowTheWiringPages)
+{
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    GTEST_SKIP() << "poppler-utils (pdftotext) are not installed";
+  TReportFixture f;
+  TCommissioningData data;
+  data.ProjectName = QStringLiteral("Press line 7");
+  data.Series = QStringLiteral("ZEMO4");
+  data.Serial = QStringLiteral("4242");
+  data.HaveAsFound = data.HaveAsLeft = true;
+  TCompareRow row;
+  row.Kind = ptAMaxMa;
+  row.Channel = 2;
+  row.PinName = QStringLiteral("Boom valve");
+  row.Left = 580;
+  row.Right = 612;
+  data.FoundToLeft = {row};
+  TJournalEntry change;
+  change.Time = QDateTime(QDate(2026, 5, 4), QTime(9, 15));
+  change.Kind = ptAMaxMa;
+  change.Channel = 2;
+  change.OldValue = 580;
+  change.NewValue = 612;
+  change.Outcome = TVerifyState::vsDiffers;
+  change.ControllerValue = 611;
+  TJournalEntry rename;
+  rename.Time = change.Time.addSecs(60);
+  rename.NamedType = ctSensorSupply;
+  rename.Channel = -1;
+  rename.Place = QStringLiteral("ZEMO4 - X1.17");
+  rename.OldName = QStringLiteral("Sensor Supply");
+  rename.NewName = QStringLiteral("Pot 5V");
+  rename.Outcome = TVerifyState::vsNone;
+  data.Journal = {change, rename};
+  data.Eeprom = TCommissioningData::esUnsaved;
+  const QString file = f.Dir.filePath(QStringLiteral("commissioning.pdf"));
+  QString error;
+  ASSERT_TRUE(TPrintSystem(f.Setup()).WritePdf(*f.Project, file, QPageLayout::Portrait, &error, &data))
+    << error.toStdString();
+  const QString page = PdfText(file, int(f.Project->Modules().Count()) + 1);
+  SCOPED_TRACE(page.toStdString());
+  EXPECT_TRUE(page.contains(QStringLiteral("Commissioning report")));
+  EXPECT_TRUE(page.contains(QRegularExpression(QStringLiteral("ptAMaxMa 2 Boom valve 580 612"))));
+  EXPECT_TRUE(page.contains(QStringLiteral("Values changed: 1")));
+  EXPECT_TRUE(page.contains(QStringLiteral("2026-05-04 09:15:00 ptAMaxMa 2 580 612 differs (controller: 611)")));
+  EXPECT_TRUE(page.contains(QStringLiteral("Name of Sensor Supply ZEMO4 - X1.17 Sensor Supply Pot 5V kept in the project")));
+  EXPECT_TRUE(page.contains(QStringLiteral("NOT yet saved")));
+}
