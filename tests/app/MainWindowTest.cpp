@@ -122,6 +122,12 @@ TEST_F(MainWindowFixture, StatusBarPanelsKeepTheirWidthsOnResize)
     EXPECT_EQ(bar->ProjectImg()->x(), bar->PanelLeft(4) + 2);
     EXPECT_EQ(bar->ComPortImg()->x(), bar->PanelLeft(7) + 2);
   }
+  // A text the fixed width cuts is there whole as the panel's tooltip.
+  TqxStatusBar *bar = Form->Status();
+  bar->SetPanelText(9, QStringLiteral("/dev/serial/by-id/usb-adapter-port0: 9600 Baud"));
+  EXPECT_EQ(bar->CutTextAt(bar->PanelLeft(9) + 10), bar->PanelText(9));
+  bar->SetPanelText(9, QStringLiteral("COM1"));
+  EXPECT_TRUE(bar->CutTextAt(bar->PanelLeft(9) + 10).isEmpty());
 }
 
 TEST_F(MainWindowFixture, ProjectActionsFollowTheProjectState)

@@ -4,6 +4,8 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <QStyle>
 #include <QStyleOption>
 
@@ -102,6 +104,36 @@ void TqxStatusBar::resizeEvent(QResizeEvent *event)
   LayoutPanels();
 }
 
+QRect TqxStatusBar::TextRect(int index) const
+{
+  return QRect(PanelLeft(index), 1, PanelWidth(index), height() - 2).adjusted(4, 0, -3, 0);
+}
+
+QString TqxStatusBar::CutTextAt(int x) const
+{
+  for (int i = 0; i < PanelCount; ++i) {
+    const QRect text = TextRect(i);
+    if (PanelWidth(i) <= 0 || x < PanelLeft(i) || x >= PanelLeft(i) + PanelWidth(i))
+      continue;
+    return fontMetrics().horizontalAdvance(FTexts.at(i)) > text.width() ? FTexts.at(i) : QString();
+  }
+  return QString();
+}
+
+bool TqxStatusBar::event(QEvent *event)
+{
+  // The widths are fixed; a text that does not fit is shown whole on demand.
+  if (event->type() == QEvent::ToolTip) {
+    const auto *help = static_cast<QHelpEvent *>(event);
+    const QString whole = CutTextAt(help->pos().x());
+    if (!whole.isEmpty()) {
+      QToolTip::showText(help->globalPos(), whole, this);
+      return true;
+    }
+  }
+  return QStatusBar::event(event);
+}
+
 void TqxStatusBar::paintEvent(QPaintEvent *)
 {
   QPainter painter(this);
@@ -121,7 +153,7 @@ void TqxStatusBar::paintEvent(QPaintEvent *)
       painter.drawLine(panel.topLeft() + QPoint(0, 2), panel.bottomLeft() - QPoint(0, 2));
       painter.setPen(palette().color(QPalette::WindowText));
     }
-    const QRect textRect = panel.adjusted(4, 0, -3, 0);
+    const QRect textRect = TextRect(i);
     const QString text = fontMetrics().elidedText(FTexts.at(i), Qt::ElideRight, textRect.width());
     painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text);
     left += w;

@@ -35,13 +35,18 @@ public:
 
   // Places the icons at the left edges of their panels.
   void LayoutPanels();
+  // The whole text of the panel at x when the panel shows it shortened;
+  // empty otherwise (the tooltip there).
+  QString CutTextAt(int x) const;
 
 protected:
+  bool event(QEvent *event) override;
   void paintEvent(QPaintEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
 
 private:
   QLabel *MakeIcon(const char *name);
+  QRect TextRect(int index) const;
 
   QStringList FTexts;
   QLabel *FConnectedImg;
