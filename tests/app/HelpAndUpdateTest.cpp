@@ -6,6 +6,7 @@
 
 #include "app/Translation.h"
 #include "app/main/HelpTopics.h"
+#include "app/main/NewProjectWizard.h"
 #include "app/main/StatusBar.h"
 #include "app/main/WebUpdateCommand.h"
 #include "app/views/ViewTermChannels.h"
@@ -113,6 +114,28 @@ TEST_F(HelpTest, F1OpensThePageOfTheFocusedWindow)
   ASSERT_NE(Form->HelpWindow(), nullptr);
   EXPECT_TRUE(EndsWith(Form->HelpWindow()->currentUrl(), QStringLiteral("help/de/scope.html")));
   App->Translation().SwitchTo(QStringLiteral("en"));
+}
+
+TEST_F(HelpTest, F1InTheModalWizardOpensItsPageAboveIt)
+{
+  Build();
+  TNewProjectWizard *wizard = Form->Wizard();
+  wizard->setWindowModality(Qt::ApplicationModal);
+  wizard->show();
+  QApplication::setActiveWindow(wizard);
+  ASSERT_TRUE(WaitFor([&] { return QApplication::activeModalWidget() == wizard && wizard->isActiveWindow(); }));
+  QTest::keyClick(wizard, Qt::Key_F1);
+  THelpWindow *help = Form->HelpWindow();
+  ASSERT_NE(help, nullptr);
+  EXPECT_TRUE(help->isVisible());
+  // Only windows of the modal dialog take input while it is open.
+  EXPECT_EQ(help->parentWidget(), wizard);
+  EXPECT_TRUE(EndsWith(help->currentUrl(), QStringLiteral("help/en/new-project.html")))
+    << help->currentUrl().toString().toStdString();
+  wizard->hide();
+  Form->ShowHelp(QStringLiteral("index.html"));
+  EXPECT_EQ(Form->HelpWindow(), help);
+  EXPECT_EQ(help->parentWidget(), Form.get());
 }
 
 TEST_F(HelpTest, ShiftF1AnswersWithTheTranslatedHints)

@@ -47,6 +47,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QShortcut>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -307,11 +308,18 @@ THelpWindow *TMainForm::ShowHelp(const QString &page)
     QWidget *focus = QApplication::focusWidget();
     topic = THelpTopics::PageFor(focus != nullptr ? focus : QApplication::activeWindow());
   }
+  // Over a modal dialog only its own windows take input: the manual then
+  // belongs to the dialog (and goes back to the main window afterwards).
+  QWidget *owner = QApplication::activeModalWidget();
+  if (owner == nullptr || owner == FHelp)
+    owner = this;
   const QString language = FContext.App().Translation().CurrentLanguage();
   if (!FHelp || FHelp->book().language() != THelpBook(FContext.App().Paths().dataDirs(), language).language()) {
     delete FHelp;
-    FHelp = new THelpWindow(THelpBook(FContext.App().Paths().dataDirs(), language), this);
+    FHelp = new THelpWindow(THelpBook(FContext.App().Paths().dataDirs(), language), owner);
     FHelp->setFont(font());
+  } else if (FHelp->parentWidget() != owner) {
+    FHelp->setParent(owner, Qt::Window);
   }
   // F1 inside the help window itself leaves the page as it is.
   const QWidget *focus = QApplication::focusWidget();
@@ -582,8 +590,12 @@ void TMainForm::EnableProjectActions(bool enabled)
 
 TNewProjectWizard *TMainForm::Wizard()
 {
-  if (!FWizard)
+  if (!FWizard) {
     FWizard = new TNewProjectWizard(FEngine, FContext.Configuration(), this);
+    // The wizard runs modal: the main window's F1 cannot reach it.
+    auto *help = new QShortcut(QKeySequence(Qt::Key_F1), FWizard);
+    connect(help, &QShortcut::activated, this, [this] { ShowHelp(); });
+  }
   return FWizard;
 }
 
