@@ -2,6 +2,7 @@
 
 #include "model/Parameters.h"
 #include "model/SettingAccess.h"
+#include "model/SettingLabels.h"
 
 #include <QScopedValueRollback>
 
@@ -28,11 +29,7 @@ QString TEditHistory::ChangeText(const TJournalEntry &entry)
 {
   if (entry.IsRename())
     return QStringLiteral("\"%1\" -> \"%2\"").arg(entry.OldName, entry.NewName);
-  return QStringLiteral("%1 %2: %3 -> %4")
-    .arg(ParamTypeName(entry.Kind))
-    .arg(entry.Channel)
-    .arg(entry.OldValue)
-    .arg(entry.NewValue);
+  return QStringLiteral("%1: %2 -> %3").arg(SettingLabel(entry.Kind, entry.Channel)).arg(entry.OldValue).arg(entry.NewValue);
 }
 
 QString TEditHistory::UndoText() const

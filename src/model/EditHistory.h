@@ -22,7 +22,7 @@ public:
 
   bool CanUndo() const;
   bool CanRedo() const;
-  // "ptAMaxMa 0: 580 -> 600" (a rename: "\"Old\" -> \"New\"") for the change the next undo or redo reverses
+  // "I-max of valve 0: 580 -> 600" (a rename: "\"Old\" -> \"New\"") for the change the next undo or redo reverses
   // or repeats; empty when there is none.
   QString UndoText() const;
   QString RedoText() const;

@@ -71,7 +71,7 @@ TEST_F(CommissioningWindow, EditUndoCompareAndApplyAgainstTheController)
 
   QAction *undo = Form->Commissioning().UndoAction();
   ASSERT_TRUE(undo->isEnabled());
-  EXPECT_EQ(undo->text(), QString("&Undo ptAnaExp 5: 4 -> 9"));
+  EXPECT_EQ(undo->text(), QString("&Undo Filter time of analog input 5: 4 -> 9"));
   undo->trigger();
   ASSERT_TRUE(WaitFor([this] { return Journal().Count() == 4 && AllSettled(); }));
   const TJournalEntry undone = Journal().Entry(3);

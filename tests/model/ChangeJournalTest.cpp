@@ -3,6 +3,7 @@
 #include "model/EditHistory.h"
 #include "model/Parameters.h"
 #include "model/SettingAccess.h"
+#include "model/SettingLabels.h"
 
 #include <gtest/gtest.h>
 
@@ -107,7 +108,7 @@ TEST_F(ChangeJournalTest, UndoWritesTheOldValueThroughTheSetterAndIsVerified)
   Access(ptUserParam, 9).Set(42);
   Params.Dispatch(ParamAddress(ptUserParam, 9), 42);
   ASSERT_EQ(Journal.Count(), 3);
-  EXPECT_EQ(History.UndoText(), QString("ptUserParam 9: 0 -> 42"));
+  EXPECT_EQ(History.UndoText(), QString("User parameter 9: 0 -> 42"));
 
   Link.Requests.clear();
   ASSERT_TRUE(History.Undo());
@@ -122,7 +123,7 @@ TEST_F(ChangeJournalTest, UndoWritesTheOldValueThroughTheSetterAndIsVerified)
   EXPECT_EQ(Journal.Entry(3).OldValue, 42);
   EXPECT_EQ(Journal.Entry(3).NewValue, 0);
   EXPECT_EQ(Params.GetUserParameter(9)->Value(), 0);
-  EXPECT_EQ(History.UndoText(), QString("ptAMaxMa 1: 580 -> 600"));
+  EXPECT_EQ(History.UndoText(), QString("I-max of valve 1: 580 -> 600"));
   EXPECT_TRUE(History.CanRedo());
 
   ASSERT_TRUE(History.Redo());
@@ -175,4 +176,21 @@ TEST_F(ChangeJournalTest, KeepsTheNewestEntriesOnly)
   // The newest change can still be undone.
   ASSERT_TRUE(History.Undo());
   EXPECT_EQ(Params.GetUserParameter(1)->Value(), TChangeJournal::Capacity);
+}
+
+TEST(SettingLabel, NamesTheSettingAndWhatItBelongsTo)
+{
+  const struct {
+    TParamTypes Kind;
+    int Channel;
+    const char *Label;
+  } cases[] = {
+    {ptAnaMxxn, 7, "Error bottom of analog input 7"},
+    {ptDitherFreq, 2, "Dither frequency of valve 2"},
+    {ptAnaRampDi2, 40, "Distance 2 of ramp 40"},
+    {ptSecretParam, 43, "Secret parameter 43"},
+    {ptReg, 3, "ptReg 3"},  // no editor sets it: its identifier
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(SettingLabel(c.Kind, c.Channel), QString::fromLatin1(c.Label)) << c.Label;
 }
