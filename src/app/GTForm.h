@@ -35,6 +35,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QMainWindow>
+#include <QMdiSubWindow>
 #include <QWidget>
 
 #include <functional>
@@ -81,6 +82,16 @@ public:
     : TBase(parent, flags)
     , TGTFormCore(this)
   {
+  }
+
+  // Closes the child window the form stands in (the form alone when it is
+  // a window of its own), as the form's own Close button should.
+  void CloseHostWindow()
+  {
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(this->parentWidget()))
+      frame->close();
+    else
+      this->close();
   }
 
 protected:

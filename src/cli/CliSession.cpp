@@ -49,21 +49,30 @@ bool TCliSession::HangUp()
   if (!FCallUp)
     return true;
   FCallUp = false;
-  TLinkJob *job = FEngine->HangUp();
-  bool ended = false, ok = false;
-  QString failure;
-  QObject::connect(job, &TLinkJob::Finished, job, [&](bool success, const QString &text) {
-    ended = true;
-    ok = success;
-    failure = text;
-  });
   const TLinkTimings &t = FEngine->Timings();
-  WaitFor([&] { return ended; }, QDeadlineTimer(4 * t.ModemGuard + 3 * t.ModemCommandWait + t.ModemDtrDrop + 1000));
-  if (!ended || !ok) {
-    FError = ended && !failure.isEmpty() ? failure : QStringLiteral("The modem did not confirm the end of the call.");
+  const TJobEnd end = WaitForJob(FEngine->HangUp(),
+                                 QDeadlineTimer(4 * t.ModemGuard + 3 * t.ModemCommandWait + t.ModemDtrDrop + 1000));
+  if (!end.Ended || !end.Ok) {
+    FError = end.Ended && !end.Failure.isEmpty() ? end.Failure
+                                                 : QStringLiteral("The modem did not confirm the end of the call.");
     return false;
   }
   return true;
+}
+
+TCliSession::TJobEnd TCliSession::WaitForJob(TLinkJob *job, QDeadlineTimer deadline)
+{
+  TJobEnd end;
+  const QMetaObject::Connection heard =
+    QObject::connect(job, &TLinkJob::Finished, job, [&end](bool success, const QString &text) {
+      end.Ended = true;
+      end.Ok = success;
+      end.Failure = text;
+    });
+  WaitFor([&] { return end.Ended; }, deadline);
+  // A job that ends after the deadline must not write into this frame.
+  QObject::disconnect(heard);
+  return end;
 }
 
 TParameters &TCliSession::UseParameters()
@@ -79,21 +88,13 @@ TParameters &TCliSession::UseParameters()
 
 bool TCliSession::RunJob(TLinkJob *job, QDeadlineTimer deadline)
 {
-  QPointer<TLinkJob> watched = job;
-  bool ended = false, ok = false;
-  QString failure;
-  QObject::connect(job, &TLinkJob::Finished, job, [&](bool success, const QString &text) {
-    ended = true;
-    ok = success;
-    failure = text;
-  });
-  WaitFor([&] { return ended; }, deadline);
-  if (!ended) {
+  const TJobEnd end = WaitForJob(job, deadline);
+  if (!end.Ended) {
     FError = QStringLiteral("The operation did not finish within the time-out.");
     return false;
   }
-  if (!ok) {
-    FError = !failure.isEmpty() ? failure : FPrompts.LastMessage();
+  if (!end.Ok) {
+    FError = !end.Failure.isEmpty() ? end.Failure : FPrompts.LastMessage();
     if (FError.isEmpty())
       FError = QStringLiteral("The operation did not finish.");
     return false;

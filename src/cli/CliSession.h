@@ -72,6 +72,13 @@ public:
   void DeliverValue(int, int) override {}
 
 private:
+  struct TJobEnd {
+    bool Ended = false;
+    bool Ok = false;
+    QString Failure;
+  };
+  // Runs the event loop until the job has finished or the deadline passed.
+  TJobEnd WaitForJob(TLinkJob *job, QDeadlineTimer deadline);
   std::optional<QList<int>> Exchange(int address, const QList<int> &writeValues, int count, QDeadlineTimer deadline);
 
   TOptions FOptions;

@@ -2,6 +2,7 @@
 // parameter set kept with a project (snapshot).
 #include "CliCommands.h"
 #include "CliSession.h"
+#include "LoadedProject.h"
 #include "model/ParameterCompare.h"
 #include "model/ParameterFile.h"
 #include "model/DateValue.h"
@@ -213,14 +214,10 @@ int Snapshot(TArgs a)
     return Fail(ExitUsage, why);
 
   const TAppPaths paths(ToolDataRoots());
-  TConfiguration catalogue(paths);
-  TParameters parameters;
-  TProjectSetup setup;
-  setup.Catalogue = &catalogue;
-  setup.Parameters = &parameters;
-  TProject project(setup);
-  if (!TProject::IsProjectFile(projectFile) || !project.LoadFromFile(projectFile))
-    return Fail(ExitUsage, QStringLiteral("snapshot: %1 is not a project file.").arg(projectFile));
+  TLoadedProject loaded(paths);
+  if (const int failed = LoadProject(QStringLiteral("snapshot"), projectFile, loaded); failed >= 0)
+    return failed;
+  TProject &project = *loaded.Project;
 
   auto session = OpenDetected(a, exitCode);
   if (!session)

@@ -1,5 +1,6 @@
 #include "DumpCommands.h"
 #include "CliCommon.h"
+#include "LoadedProject.h"
 
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/Configuration.h"
@@ -569,17 +570,12 @@ int CmdProjectDump(const QStringList &args, QTextStream &out, QTextStream &err)
       return Fail(err, QStringLiteral("%1 is not a project file.").arg(fileName));
 
     const TAppPaths paths(ToolDataRoots());
-    TConfiguration catalogue(paths);
-    // A parameter set without a default file: it only takes the names of the
+    // Its parameter set has no default file: it only takes the names of the
     // user and Vadida parameters the project keeps; nothing is written.
-    TParameters parameters;
-    TProjectSetup setup;
-    setup.Catalogue = &catalogue;
-    setup.Parameters = &parameters;
-    TProject project(setup);
-    if (!project.LoadFromFile(fileName))
+    TLoadedProject loaded(paths);
+    if (!loaded.Project->LoadFromFile(fileName))
       return Fail(err, QStringLiteral("%1 is not a project file.").arg(fileName));
-    return Print(out, ProjectObject(project, parameters, catalogue));
+    return Print(out, ProjectObject(*loaded.Project, loaded.Parameters, loaded.Catalogue));
   });
 }
 

@@ -1,8 +1,7 @@
 // A new project for a controller described on the command line, as the
 // new-project wizard makes one.
 #include "CliCommands.h"
-#include "catalogue/Configuration.h"
-#include "model/Parameters.h"
+#include "LoadedProject.h"
 #include "model/ZEMOInfo.h"
 #include "project/Project.h"
 #include "tagstream/BelBinaryError.h"
@@ -51,12 +50,8 @@ int CmdProjectNew(const TArgs &a)
     return Fail(ExitUsage, QStringLiteral("\"%1\" is not a combination of extension boards.").arg(extensions));
 
   const TAppPaths paths(ToolDataRoots());
-  TConfiguration catalogue(paths);
-  TParameters parameters;
-  TProjectSetup setup;
-  setup.Catalogue = &catalogue;
-  setup.Parameters = &parameters;
-  TProject project(setup);
+  TLoadedProject made(paths);
+  TProject &project = *made.Project;
   project.SetZEMO(info);
   project.SetName(name.isEmpty() ? QFileInfo(out).completeBaseName() : name);
   project.SetDescription(description);

@@ -7,13 +7,13 @@
 #include "ScriptedPrompts.h"
 #include "comm/Communication.h"
 #include "comm/LinkSession.h"
-#include "comm/MemoryPort.h"
 #include "frames/AnalogInputFrame.h"
 #include "frames/CopySettingsDialog.h"
 #include "frames/PropValveFrame.h"
 #include "platform/AppParams.h"
 #include "project/ChangeMarker.h"
 #include "sim/SimController.h"
+#include "sim/SimLine.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -78,14 +78,10 @@ protected:
     Settings->SetCOMPortName("memory");
     TSimConfig config;
     config.LivePeriodMs = 0;
-    Sim = std::make_unique<TSimController>(config);
+    Line = std::make_unique<TSimLine>(config);
+    Sim = &Line->Controller();
     Session = std::make_unique<TLinkSession>(*Settings, Prompts, TLinkTimings().Scaled(0.05));
-    Session->Engine().SetPortFactory([this](const QString &name, QObject *parent) -> TPort * {
-      auto *port = new TMemoryPort(name, parent);
-      QObject::connect(port, &TMemoryPort::WrittenToPeer, Sim.get(), &TSimController::receive, Qt::QueuedConnection);
-      QObject::connect(Sim.get(), &TSimController::transmit, port, &TMemoryPort::FromPeer);
-      return port;
-    });
+    Line->Attach(Session->Engine(), Settings->COMPortName());
     Params = &Session->UseParameters({});
     Params->SetConnectionHeaders(&Headers);
     ASSERT_TRUE(Session->Engine().OpenPort(true));
@@ -121,7 +117,8 @@ protected:
   QTemporaryDir Dir;
   std::unique_ptr<TAppParams> Settings;
   TScriptedPrompts Prompts;
-  std::unique_ptr<TSimController> Sim;
+  std::unique_ptr<TSimLine> Line;
+  TSimController *Sim = nullptr;
   std::unique_ptr<TLinkSession> Session;
   TParameters *Params = nullptr;
   TCountingMarker Marker;

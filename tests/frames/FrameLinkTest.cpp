@@ -9,6 +9,7 @@
 #include "comm/MemoryPort.h"
 #include "platform/AppParams.h"
 #include "sim/SimController.h"
+#include "sim/SimLine.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,21 +32,19 @@ protected:
     Settings->SetCOMPortName("memory");
     TSimConfig config;
     config.LivePeriodMs = 0;
-    Sim = std::make_unique<TSimController>(config);
+    Line = std::make_unique<TSimLine>(config);
+    Sim = &Line->Controller();
     Session = std::make_unique<TLinkSession>(*Settings, Prompts, TLinkTimings().Scaled(0.05));
-    Session->Engine().SetPortFactory([this](const QString &name, QObject *parent) -> TPort * {
-      auto *port = new TMemoryPort(name, parent);
-      QObject::connect(port, &TMemoryPort::WrittenToPeer, Sim.get(), [this](const QByteArray &b) {
-        Sim->receive(b);
-        if (AfterReceive)
-          AfterReceive();
-      }, Qt::QueuedConnection);
-      QObject::connect(Sim.get(), &TSimController::transmit, port, &TMemoryPort::FromPeer);
-      return port;
-    });
+    Line->Attach(Session->Engine(), Settings->COMPortName());
     Params = &Session->UseParameters({});
     Params->SetConnectionHeaders(&Headers);
     ASSERT_TRUE(Session->Engine().OpenPort(true));
+    // Queued after the controller's own reception of the same bytes.
+    ASSERT_NE(Line->Port(), nullptr);
+    QObject::connect(Line->Port(), &TMemoryPort::WrittenToPeer, Line.get(), [this] {
+      if (AfterReceive)
+        AfterReceive();
+    }, Qt::QueuedConnection);
     ASSERT_TRUE(WaitUntil([this] { return Idle(); }));
   }
 
@@ -98,7 +97,8 @@ protected:
   QTemporaryDir Dir;
   std::unique_ptr<TAppParams> Settings;
   TScriptedPrompts Prompts;
-  std::unique_ptr<TSimController> Sim;
+  std::unique_ptr<TSimLine> Line;
+  TSimController *Sim = nullptr;
   std::unique_ptr<TLinkSession> Session;
   TParameters *Params = nullptr;
   TTestHeaders Headers;

@@ -262,13 +262,7 @@ TConfigPins::TConfigPins(TConfiguration &catalogue, IUserPrompts &prompts, QWidg
   connect(FApplyButton, &QPushButton::clicked, FCpApply, &QAction::trigger);
   connect(FCancelButton, &QPushButton::clicked, FCpClose, &QAction::trigger);
   connect(FCpApply, &QAction::triggered, this, &TConfigPins::ApplyChanges);
-  // Closing closes the child window around the editor, not just the editor.
-  connect(FCpClose, &QAction::triggered, this, [this] {
-    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
-      frame->close();
-    else
-      close();
-  });
+  connect(FCpClose, &QAction::triggered, this, &TConfigPins::CloseHostWindow);
   connect(FCpAdd, &QAction::triggered, this, &TConfigPins::Add);
   connect(FCpDelete, &QAction::triggered, this, &TConfigPins::Delete);
   connect(FCpMoveUp, &QAction::triggered, this, [this] { Move(true); });

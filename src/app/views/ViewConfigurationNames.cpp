@@ -72,13 +72,7 @@ TViewConfigurationNames::TViewConfigurationNames(TProject &project, IUserPrompts
   Fill();
   connect(FGrid, &QTableWidget::cellChanged, this, &TViewConfigurationNames::CellChanged);
   connect(FApplyButton, &QPushButton::clicked, this, &TViewConfigurationNames::Apply);
-  // The button closes the child window around the view, not just the view.
-  connect(FCancelButton, &QPushButton::clicked, this, [this] {
-    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
-      frame->close();
-    else
-      close();
-  });
+  connect(FCancelButton, &QPushButton::clicked, this, &TViewConfigurationNames::CloseHostWindow);
   // The table's column widths need the bold header font; the window is as
   // wide as the table wants, up to what the screen area will give it.
   resize(qMin(FGrid->horizontalHeader()->length() + 24, 1000), 420);
