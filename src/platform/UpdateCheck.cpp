@@ -93,7 +93,8 @@ TUpdateResult TUpdateCheck::Evaluate(const QByteArray &manifest, const QVersionN
   if (!download.isValid() || download.host().isEmpty() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
     return Failure(TUpdateOutcome::BadManifest, running, QStringLiteral("download"));
   const QJsonValue sha = object.value(QStringLiteral("sha256"));
-  static const QRegularExpression hex64(QStringLiteral("^[0-9A-Fa-f]{64}$"));
+  // The whole text and nothing else: "$" alone would let a final line feed through.
+  static const QRegularExpression hex64(QRegularExpression::anchoredPattern(QStringLiteral("[0-9A-Fa-f]{64}")));
   if (!sha.isString() || !hex64.match(sha.toString()).hasMatch())
     return Failure(TUpdateOutcome::BadChecksum, running, QStringLiteral("sha256"));
 

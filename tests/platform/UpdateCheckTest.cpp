@@ -66,6 +66,8 @@ TEST_F(UpdateCheckTest, AnswersEveryKindOfManifest)
     {"download is a local program", 200, Manifest("1.3.0", Sha, "file:///usr/bin/sh"), "en", TUpdateOutcome::BadManifest, "", "download"},
     {"checksum too short", 200, Manifest("1.3.0", "abc123"), "en", TUpdateOutcome::BadChecksum, "", "sha256"},
     {"checksum not hex", 200, Manifest("1.3.0", QByteArray(64, 'g')), "en", TUpdateOutcome::BadChecksum, "", "sha256"},
+    {"checksum with a final line feed", 200, Manifest("1.3.0", Sha + "\\n"), "en", TUpdateOutcome::BadChecksum, "", "sha256"},
+    {"checksum with a line feed and more", 200, Manifest("1.3.0", Sha + "\\nabc"), "en", TUpdateOutcome::BadChecksum, "", "sha256"},
     {"no manifest there", 404, "gone", "en", TUpdateOutcome::NetworkError, "", ""},
     {"far too large", 200, QByteArray(TUpdateCheck::MaxManifestBytes + 10, ' '), "en", TUpdateOutcome::BadManifest, "", "size"},
   };
