@@ -211,11 +211,13 @@ TPlotFileResult ParseScopeDump(const QString &text, TPlotDocument &doc)
 
   const int titleLine = lines.size() >= 7 && lines[5].startsWith(QLatin1Char('#')) ? 7 : 5;
   const QString first = lines.value(0);
+  // The count ends the line, and the name before it may hold the words of
+  // the head itself ("Rows: " too): the count is after the last "Rows: ".
   const qsizetype dataplot = first.indexOf(QLatin1String("Dataplot"));
-  const qsizetype rowsAt = first.indexOf(QLatin1String("Rows: "));
-  if (!first.contains(QLatin1String("QUOR ZEMO")) || dataplot < 0 || rowsAt < 0)
+  const qsizetype rowsAt = first.lastIndexOf(QLatin1String("Rows: "));
+  if (!first.contains(QLatin1String("QUOR ZEMO")) || dataplot < 0 || rowsAt < dataplot + 8)
     return Failed(NotValid());
-  const int rows = first.mid(rowsAt + 6, 8).trimmed().toInt();
+  const int rows = first.mid(rowsAt + 6).trimmed().toInt();
   // Without a row count nothing says where the data ends.
   if (rows <= 0 || lines.size() <= titleLine || lines.size() > rows + 8)
     return Failed(NotValid());

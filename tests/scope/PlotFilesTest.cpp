@@ -166,3 +166,38 @@ TEST(PlotFiles, SixteenBitDumpsAreRead)
 }
 
 } // namespace
+
+TEST(PlotFiles, NamesHoldingTheDumpsOwnWordsComeBack)
+{
+  QTemporaryDir dir;
+  const QString names[] = {
+    QStringLiteral("Press Rows:"),  // once read in, then written so that it could not be read again
+    QStringLiteral("Rows: 7"),
+    QStringLiteral("Dataplot"),
+    QStringLiteral("QUOR ZEMO Dataplot old Rows: 2"),
+    QStringLiteral("# X-Axis: 3"),
+  };
+  for (const QString &name : names) {
+    SCOPED_TRACE(name.toStdString());
+    TPlotDocument doc = Sample();
+    doc.Name = name;
+    doc.Series[0].Title = QStringLiteral("Rows: 5");
+    doc.Series[1].Title = QStringLiteral("ms;No. Dataplot");
+    ASSERT_TRUE(WriteScopeDump(dir.filePath("p.csv"), doc).Ok);
+    TPlotDocument back;
+    const auto r = ReadScopeDump(dir.filePath("p.csv"), back);
+    ASSERT_TRUE(r.Ok) << r.Error.toStdString();
+    EXPECT_EQ(back.Name, name);
+    ExpectSameSeries(doc, back);
+    // The head the autosave rewrites in place, with its padded count.
+    const QByteArray padded = ScopeDumpHead(doc, 1, true) + "0;1;24;0.03\n";
+    ASSERT_TRUE(ParseScopeDump(QString::fromUtf8(padded), back).Ok);
+    EXPECT_EQ(back.Name, name);
+    ASSERT_EQ(back.Series.size(), 2u);
+    EXPECT_EQ(back.Series[0].Points.size(), 1u);
+  }
+  // The file that started it: a name ending in "Rows:" read from a dump.
+  TPlotDocument read;
+  ASSERT_TRUE(ParseScopeDump(QStringLiteral("QUOR ZEMO Dataplot Press Rows:Rows: 2\n#\n#\n#\n#\nms;n;A\n0;1;5\n"), read).Ok);
+  EXPECT_EQ(read.Name, QStringLiteral("Press Rows:"));
+}
