@@ -5,6 +5,7 @@
 #include "LoadedProject.h"
 #include "model/Parameters.h"
 #include "model/PceVar.h"
+#include "model/PceVarSlots.h"
 #include "platform/AppParams.h"
 #include "plc/ProgramTemplate.h"
 
@@ -27,9 +28,6 @@ std::unique_ptr<TAppParams> Settings(const TAppPaths &paths)
     return nullptr;
   }
 }
-
-// Variables of these types take two watch slots in the oscilloscope.
-int WatchSlots(int typeCode) { return typeCode == 4 || typeCode == 10 ? 2 : 1; }
 
 } // namespace
 
@@ -105,7 +103,7 @@ int CmdPceVars(const TArgs &a)
       {QStringLiteral("field7"), v.Extra1()},
       {QStringLiteral("field8"), v.Extra2()},
       {QStringLiteral("address"), v.Address()},
-      {QStringLiteral("watchSlots"), WatchSlots(v.TypeCode())},
+      {QStringLiteral("watchSlots"), int(PceVarSlotOffsets(v).size())},
     };
     if (!v.ExtraTexts().isEmpty())
       o.insert(QStringLiteral("texts"), QJsonArray::fromStringList(v.ExtraTexts()));

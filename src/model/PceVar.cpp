@@ -1,6 +1,7 @@
 #include "model/PceVar.h"
 
 #include "model/Link.h"
+#include "model/PceVarSlots.h"
 #include "model/UpdateElement.h"
 
 #include <QStringList>
@@ -19,6 +20,16 @@ constexpr int TypeTwoWordsApart = 4;
 constexpr int TypeTwoBytesApart = 10;
 constexpr int TypeWithTexts = 22;
 
+// How far past its offset the second slot of a type reads; 0: no second slot.
+int SecondSlotStep(int typeCode)
+{
+  if (typeCode == TypeTwoWordsApart)
+    return 2;
+  if (typeCode == TypeTwoBytesApart)
+    return 1;
+  return 0;
+}
+
 } // namespace
 
 TPceVar::TPceVar(TConnectionContext &context, int index, const QString &line)
@@ -29,6 +40,14 @@ TPceVar::TPceVar(TConnectionContext &context, int index, const QString &line)
   for (QString &field : fields)
     field = field.trimmed();
   if (fields.size() <= 9)
+    return;
+  // The list comes from a file. A variable outside the controller's memory
+  // would be mapped to addresses that do not exist, and the offset of its
+  // second slot computed past the largest integer.
+  const int typeCode = FieldInt(fields.at(2));
+  const int segment = FieldInt(fields.at(5));
+  const int offset = FieldInt(fields.at(6));
+  if (segment < 0 || segment > PceVarMaxSegment || offset < 0 || offset > PceVarMaxOffset - SecondSlotStep(typeCode))
     return;
   FName = fields.at(0);
   FProg = fields.at(1);
@@ -50,16 +69,23 @@ void TPceVar::ReceiveValue(const TUpdateElement &element)
     SetValue(QVariant(qint32(element.IntValue())));
 }
 
+QList<int> PceVarSlotOffsets(const TPceVar &var)
+{
+  // The offset was checked against the memory: the sum stays small.
+  const int step = SecondSlotStep(var.TypeCode());
+  if (step == 0)
+    return {var.Offs()};
+  return {var.Offs(), var.Offs() + step};
+}
+
 void TPceVar::MapOnto(int &address)
 {
   if (Link() == nullptr)
     return;
-  Link()->WriteIdx(address, {FSeg, FOffs, FSof});
-  if (FTypeCode == TypeTwoWordsApart) {
-    ++address;
-    Link()->WriteIdx(address, {FSeg, FOffs + 2, FSof});
-  } else if (FTypeCode == TypeTwoBytesApart) {
-    ++address;
-    Link()->WriteIdx(address, {FSeg, FOffs + 1, FSof});
+  const QList<int> offsets = PceVarSlotOffsets(*this);
+  for (qsizetype i = 0; i < offsets.size(); ++i) {
+    if (i > 0)
+      ++address;
+    Link()->WriteIdx(address, {FSeg, offsets[i], FSof});
   }
 }

@@ -4,17 +4,12 @@
 #include "comm/ControllerCommands.h"
 #include "comm/jobs/SaveEEJob.h"
 #include "model/PceVar.h"
+#include "model/PceVarSlots.h"
 #include "model/ValueSink.h"
 #include "model/ZEMOInfo.h"
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-// PLC variables whose value spans two words take the next slot as well.
-constexpr int TypeTwoWordsApart = 4;
-constexpr int TypeTwoBytesApart = 10;
-} // namespace
 
 TScopeAcquisition::TScopeAcquisition(TCommunication &engine, QObject *parent)
   : QObject(parent), FEngine(engine), FPass(engine.Clock()), FWatchdog(engine.Clock())
@@ -86,15 +81,11 @@ void TScopeAcquisition::AssignSlots(std::vector<TPlotEntry> &entries, int &xInde
     if (!e.Pce)
       continue;
     e.Value.Address = slot;
-    if (FEngine.PortOpen())
-      FEngine.WriteIdxTriple(e.Pce->Seg(), e.Pce->Offs(), e.Pce->Sof(), slot);
-    if (e.Pce->TypeCode() == TypeTwoWordsApart || e.Pce->TypeCode() == TypeTwoBytesApart) {
-      const int step = e.Pce->TypeCode() == TypeTwoWordsApart ? 2 : 1;
+    for (const int offset : PceVarSlotOffsets(*e.Pce)) {
       if (FEngine.PortOpen())
-        FEngine.WriteIdxTriple(e.Pce->Seg(), e.Pce->Offs() + step, e.Pce->Sof(), slot + 1);
+        FEngine.WriteIdxTriple(e.Pce->Seg(), offset, e.Pce->Sof(), slot);
       ++slot;
     }
-    ++slot;
   }
 }
 

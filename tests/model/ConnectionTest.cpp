@@ -1,5 +1,6 @@
 #include "ModelTestSupport.h"
 #include "model/Parameters.h"
+#include "model/PceVarSlots.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -365,6 +366,44 @@ TEST(PceVar, MapsItselfOntoScopeAddresses)
   TPceVar var(context, 0, QStringLiteral("V\tP\t1\t2\t1\t2\t100\t0\t0\tA"));
   var.ReceiveValue(TUpdateElement(ptPceWatch, -5, 0));
   EXPECT_EQ(var.Value(), QVariant(qint32(-5)));
+}
+
+TEST(PceVar, RefusesVariablesOutsideTheControllersMemory)
+{
+  TFakeLink link;
+  TConnectionContext context;
+  context.Link = &link;
+  const struct {
+    const char *Line;
+    bool Taken;
+  } cases[] = {
+    {"V\tP\t4\t4\t1\t2\t2147483647\t0\t0\tA", false}, // the second slot's offset overflowed
+    {"V\tP\t10\t4\t1\t2\t2147483647\t0\t0\tA", false},
+    {"V\tP\t4\t4\t1\t2\t65534\t0\t0\tA", false},      // its second word lies past the segment
+    {"V\tP\t4\t4\t1\t2\t65533\t0\t0\tA", true},
+    {"V\tP\t10\t4\t1\t2\t65534\t0\t0\tA", true},
+    {"V\tP\t1\t4\t1\t2\t65535\t0\t0\tA", true},
+    {"V\tP\t1\t4\t1\t2\t65536\t0\t0\tA", false},
+    {"V\tP\t1\t4\t1\t2\t-1\t0\t0\tA", false},
+    {"V\tP\t1\t4\t1\t255\t0\t0\t0\tA", true},
+    {"V\tP\t1\t4\t1\t256\t0\t0\t0\tA", false},
+    {"V\tP\t1\t4\t1\t-1\t0\t0\t0\tA", false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Line);
+    link.Requests.clear();
+    TPceVar var(context, 0, QString::fromLatin1(c.Line));
+    // Refused as a line with too few fields is.
+    EXPECT_EQ(var.Name(), c.Taken ? QStringLiteral("V") : QString());
+    EXPECT_EQ(var.TypeCode() != 0, c.Taken);
+    int address = 4000;
+    var.MapOnto(address);
+    ASSERT_FALSE(link.Requests.isEmpty());
+    for (const TFakeLink::TRequest &r : link.Requests) {
+      EXPECT_GE(r.Values.value(1), 0);
+      EXPECT_LE(r.Values.value(1), PceVarMaxOffset);
+    }
+  }
 }
 
 TEST_F(ConnectionTest, ShowOnScopeAddsAndRemovesTheConnectionsLine)

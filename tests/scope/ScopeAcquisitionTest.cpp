@@ -161,14 +161,17 @@ TEST_F(ScopeRun, PlcVariablesAreMappedToSlotsFrom4000)
   // Name, program, type code, size, sof, segment, offset, ...
   TPceVar twoWords(context, 0, QStringLiteral("Pressure\tMain\t4\t4\t1\t3\t100\t0\t0\t%MD3.100"));
   TPceVar oneWord(context, 1, QStringLiteral("Count\tMain\t2\t2\t1\t3\t120\t0\t0\t%MW3.120"));
+  // Outside the controller's memory: refused when read, so it is one empty slot.
+  TPceVar outside(context, 2, QStringLiteral("Far\tMain\t10\t2\t1\t3\t2147483647\t0\t0\t%MW3.0"));
   std::vector<TPlotEntry> entries = Entries();
-  entries.insert(entries.begin(), 2, TPlotEntry());
+  entries.insert(entries.begin(), 3, TPlotEntry());
   entries[0].Pce = &twoWords;
   entries[1].Pce = &oneWord;
+  entries[2].Pce = &outside;
   ASSERT_TRUE(Run->Start(entries));
-  EXPECT_EQ(Run->Addresses(), QList<int>({4000, 4002, 2600, 3170})) << "a two-word variable takes two slots";
+  EXPECT_EQ(Run->Addresses(), QList<int>({4000, 4002, 4003, 2600, 3170})) << "a two-word variable takes two slots";
   ASSERT_TRUE(Until([&] { return Points() >= 1; }));
-  EXPECT_EQ(writes, QList<int>({4000, 4001, 4002}));
+  EXPECT_EQ(writes, QList<int>({4000, 4001, 4002, 4003}));
 }
 
 } // namespace
