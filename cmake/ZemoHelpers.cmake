@@ -55,3 +55,32 @@ function(zemo_have_libfuzzer var)
   ]] ZEMO_HAVE_LIBFUZZER)
   set(${var} ${ZEMO_HAVE_LIBFUZZER} PARENT_SCOPE)
 endfunction()
+
+# zemo_add_fuzz_target(NAME <name> SOURCES <files...> [LIBS <targets...>]
+#                      [DEFINITIONS <defs...>] CORPUS <folder>)
+# A harness (LLVMFuzzerTestOneInput) and the code it reads with, compiled
+# into one program. Where the compiler has libFuzzer (clang with its runtime)
+# the program is the fuzzer, with the address and undefined-behaviour
+# sanitizers over that code; elsewhere it is a replayer that runs the harness
+# once on every file it is given. Either way CTest runs the committed corpus
+# through it, so an input that once crashed stays in every build's tests.
+function(zemo_add_fuzz_target)
+  cmake_parse_arguments(F "" "NAME;CORPUS" "SOURCES;LIBS;DEFINITIONS" ${ARGN})
+  zemo_have_libfuzzer(have_libfuzzer)
+  add_executable(${F_NAME} ${F_SOURCES})
+  if(have_libfuzzer)
+    target_compile_options(${F_NAME} PRIVATE ${ZEMO_FUZZ_FLAGS})
+    target_link_options(${F_NAME} PRIVATE ${ZEMO_FUZZ_FLAGS})
+  else()
+    target_sources(${F_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/FuzzReplayMain.cpp)
+  endif()
+  target_include_directories(${F_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
+  target_compile_definitions(${F_NAME} PRIVATE ${F_DEFINITIONS})
+  zemo_warnings(${F_NAME})
+  file(GLOB corpus_files CONFIGURE_DEPENDS "${F_CORPUS}/*")
+  if(NOT corpus_files)
+    message(FATAL_ERROR "${F_NAME}: the corpus ${F_CORPUS} is empty")
+  endif()
+  add_test(NAME FuzzCorpus.${F_NAME} COMMAND ${F_NAME} ${corpus_files})
+endfunction()

@@ -7,7 +7,7 @@ ZEMO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 ZEMO_BUILD="$ZEMO_ROOT/build"
 
 ZEMO_PACKAGES=(
-  build-essential cmake ninja-build pkg-config ccache
+  build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
   googletest libgtest-dev libbenchmark-dev
   qt6-base-dev qt6-serialport-dev qt6-tools-dev qt6-l10n-tools qt6-svg-dev
   libvterm-dev libqcustomplot-dev libxkbcommon-dev

@@ -6,6 +6,8 @@
 #include <utility>
 
 static constexpr int kMaxDimension = 1000;
+// libvterm 0.1.4 crashes on a double-width character in a single column.
+static constexpr int kMinColumns = 2;
 static constexpr int kMaxScrollback = 1000000;
 
 // libvterm marks the right half of a double-width character with this value.
@@ -25,12 +27,8 @@ public:
     static int moveCursor(VTermPos pos, VTermPos, int, void *user)
     {
         TTerminalScreen *s = self(user);
-        if (pos.row == s->m_cursorRow && pos.col == s->m_cursorColumn)
-            return 1;
-        s->m_cursorRow = pos.row;
-        s->m_cursorColumn = pos.col;
-        s->m_damaged = true;
-        emit s->cursorMoved(pos.row, pos.col);
+        if (!s->m_fittingMargins)
+            s->setCursor(pos.row, pos.col);
         return 1;
     }
 
@@ -153,7 +151,7 @@ public:
 TTerminalScreen::TTerminalScreen(int rows, int columns, QObject *parent)
     : QObject(parent)
     , m_rows(std::clamp(rows, 1, kMaxDimension))
-    , m_columns(std::clamp(columns, 1, kMaxDimension))
+    , m_columns(std::clamp(columns, kMinColumns, kMaxDimension))
 {
     setUpEmulator();
 }
@@ -194,7 +192,7 @@ void TTerminalScreen::setUpEmulator()
 void TTerminalScreen::resize(int rows, int columns)
 {
     rows = std::clamp(rows, 1, kMaxDimension);
-    columns = std::clamp(columns, 1, kMaxDimension);
+    columns = std::clamp(columns, kMinColumns, kMaxDimension);
     if (rows == m_rows && columns == m_columns)
         return;
     if (m_writing) {
@@ -204,21 +202,18 @@ void TTerminalScreen::resize(int rows, int columns)
                                   Qt::QueuedConnection);
         return;
     }
+    m_writing = true;
+    fitMargins();
     m_rows = rows;
     m_columns = columns;
-
-    m_writing = true;
     vterm_set_size(m_vt, rows, columns);
+    keepEmulatorCursorOnScreen();
     vterm_screen_flush_damage(m_screen);
     m_writing = false;
 
     VTermPos pos;
     vterm_state_get_cursorpos(vterm_obtain_state(m_vt), &pos);
-    if (pos.row != m_cursorRow || pos.col != m_cursorColumn) {
-        m_cursorRow = pos.row;
-        m_cursorColumn = pos.col;
-        emit cursorMoved(pos.row, pos.col);
-    }
+    setCursor(pos.row, pos.col);
     if (m_linesAdded || m_linesDropped) {
         const int added = std::exchange(m_linesAdded, 0);
         const int dropped = std::exchange(m_linesDropped, 0);
@@ -228,6 +223,59 @@ void TTerminalScreen::resize(int rows, int columns)
     emit contentsChanged();
     if (!m_pending.isEmpty())
         write(QByteArray());
+}
+
+void TTerminalScreen::fitMargins()
+{
+    // libvterm 0.1.4 keeps the scroll region and the left and right margins
+    // across a resize even when the new screen ends inside them; then it
+    // moves a negative number of bytes, or repeats a character for ever. The
+    // margins go back to the whole screen, as after a reset (the left and
+    // right ones by leaving their mode). Resetting the region also homes the
+    // cursor, so it is put back where it was.
+    VTermPos pos;
+    vterm_state_get_cursorpos(vterm_obtain_state(m_vt), &pos);
+    // The cursor only leaves and comes back: nobody is told.
+    m_fittingMargins = true;
+    writeToEmulator(QByteArrayLiteral("\x1b[r\x1b[?69l"));
+    placeEmulatorCursor(pos.row, pos.col);
+    m_fittingMargins = false;
+}
+
+void TTerminalScreen::keepEmulatorCursorOnScreen()
+{
+    // After a resize libvterm 0.1.4 can leave its cursor above the screen, and
+    // a restored cursor (ESC 8) can lie where a larger screen ended; writing
+    // there overruns its buffers.
+    VTermPos pos;
+    vterm_state_get_cursorpos(vterm_obtain_state(m_vt), &pos);
+    if (pos.row < 0 || pos.row >= m_rows || pos.col < 0 || pos.col >= m_columns)
+        placeEmulatorCursor(std::clamp(pos.row, 0, m_rows - 1), std::clamp(pos.col, 0, m_columns - 1));
+}
+
+void TTerminalScreen::placeEmulatorCursor(int row, int column)
+{
+    writeToEmulator(QByteArrayLiteral("\x1b[") + QByteArray::number(row + 1) + ';' + QByteArray::number(column + 1)
+                    + 'H');
+}
+
+void TTerminalScreen::writeToEmulator(const QByteArray &bytes)
+{
+    vterm_input_write(m_vt, bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+void TTerminalScreen::setCursor(int row, int column)
+{
+    // The emulator's own position can lie outside the screen for a moment
+    // after a resize; nothing outside it may ever be drawn or reported.
+    row = std::clamp(row, 0, m_rows - 1);
+    column = std::clamp(column, 0, m_columns - 1);
+    if (row == m_cursorRow && column == m_cursorColumn)
+        return;
+    m_cursorRow = row;
+    m_cursorColumn = column;
+    m_damaged = true;
+    emit cursorMoved(row, column);
 }
 
 void TTerminalScreen::write(const QByteArray &utf8)
@@ -242,7 +290,10 @@ void TTerminalScreen::write(const QByteArray &utf8)
     while (!m_pending.isEmpty()) {
         QByteArray chunk;
         chunk.swap(m_pending);
-        vterm_input_write(m_vt, chunk.constData(), static_cast<size_t>(chunk.size()));
+        for (const QByteArray &piece : m_guard.filter(chunk)) {
+            writeToEmulator(piece);
+            keepEmulatorCursorOnScreen();
+        }
     }
     vterm_screen_flush_damage(m_screen);
     m_writing = false;

@@ -8,6 +8,7 @@
 
 #include <deque>
 
+#include "ControlSequenceGuard.h"
 #include "TerminalKeyMap.h"
 
 struct VTerm;
@@ -84,6 +85,11 @@ private:
     friend class TTerminalScreenGlue;
 
     void setUpEmulator();
+    void fitMargins();
+    void keepEmulatorCursorOnScreen();
+    void placeEmulatorCursor(int row, int column);
+    void writeToEmulator(const QByteArray &bytes);
+    void setCursor(int row, int column);
     static QString lineText(const QVector<TTerminalCell> &line);
     void trimScrollback();
 
@@ -101,7 +107,9 @@ private:
     int m_linesAdded = 0;
     int m_linesDropped = 0;
 
+    TControlSequenceGuard m_guard;
     bool m_writing = false;
+    bool m_fittingMargins = false;
     bool m_damaged = false;
     QByteArray m_pending;
     QByteArray *m_keyCapture = nullptr;

@@ -42,7 +42,8 @@ public:
 
     int rows() const;
     int columns() const;
-    // The grid keeps its size whatever the window's size; sizes are clamped to 1..1000.
+    // The grid keeps its size whatever the window's size; sizes are clamped to
+    // 1..1000 rows and 2..1000 columns (a double-width character needs two).
     void setTerminalSize(int rows, int columns);
 
     // Text of a screen row as the emulator holds it: one character per cell,
