@@ -118,6 +118,10 @@ bool TSimConfig::validate(QString &error) const
       return false;
     }
   }
+  if (NoiseBytesPerSecond < 0 || NoiseBytesPerSecond > TSimNoise::MaxBytesPerSecond) {
+    error = QStringLiteral("noise must lie between 0 and %1 bytes per second").arg(TSimNoise::MaxBytesPerSecond);
+    return false;
+  }
   if (SimBaudCode(Baud) < 0) {
     error = QStringLiteral("baud %1 is not one the controller knows "
                            "(9600 19200 38400 56000 57600 115200 128000 256000)")

@@ -28,6 +28,7 @@ struct TSimConfig {
   int Baud = 19200;
   bool Pace = false;                          // every byte costs its wire time
   QList<TSimFaultRate> Faults;                // random faults on outgoing frames
+  int NoiseBytesPerSecond = 0;                // random bytes on the line; 0: a quiet line
   quint32 Seed = 1;                           // live values and random faults
   int LivePeriodMs = 50;                      // 0: live values move only when stepped
   int RestartMs = 500;                        // a restart takes this long

@@ -10,7 +10,8 @@ TSimController::TSimController(const TSimConfig &config, QObject *parent)
     : QObject(parent),
       m_config(config),
       m_plant(config.Seed),
-      m_faults(config.Seed ^ 0x5A5A5A5Au, config.Faults)
+      m_faults(config.Seed ^ 0x5A5A5A5Au, config.Faults),
+      m_noise(config.Seed ^ 0xA5A5A5A5u, config.NoiseBytesPerSecond)
 {
   m_baud = SimBaudCode(config.Baud) >= 0 ? config.Baud : 19200;
   m_memory.loadStandardParameters();
@@ -31,6 +32,12 @@ TSimController::TSimController(const TSimConfig &config, QObject *parent)
     m_liveTimer.start(config.LivePeriodMs);
   }
   connect(&m_periodicTimer, &QTimer::timeout, this, &TSimController::sendPeriodicPacket);
+  if (m_noise.bytesPerSecond() > 0) {
+    // Small bursts, each as many bytes as the time since the last one gives.
+    connect(&m_noiseTimer, &QTimer::timeout, this, &TSimController::sendNoise);
+    m_noiseClock.start();
+    m_noiseTimer.start(20);
+  }
   if (config.Bootloader)
     enterBootloader();
 }
@@ -363,6 +370,14 @@ void TSimController::sendPeriodicPacket()
   for (quint16 address : std::as_const(m_periodic))
     frame.append(SimHex4(m_memory.word(address)));
   send(SimCloseResponse(frame), fcPeriodic);
+}
+
+void TSimController::sendNoise()
+{
+  const QByteArray bytes = m_noise.next(m_noiseClock.restart());
+  m_noiseBytes += quint64(bytes.size());
+  if (!bytes.isEmpty())
+    emit transmit(bytes);
 }
 
 void TSimController::send(const QByteArray &frame, TSimFrameClass frameClass, std::function<void()> after)

@@ -11,6 +11,7 @@
 #include "SimPlant.h"
 #include "SimRequestParser.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 #include <functional>
@@ -56,6 +57,8 @@ public:
   // Bytes of frames that turned out broken and were given up.
   quint64 discardedBytes() const { return m_discarded; }
   quint64 faultsApplied() const { return m_faultsApplied; }
+  // Random bytes put on the line by the noise (TSimConfig::NoiseBytesPerSecond).
+  quint64 noiseBytesSent() const { return m_noiseBytes; }
 
   int baud() const { return m_baud; }
 
@@ -110,6 +113,7 @@ private:
   bool handleReadData(const TSimRequest &r);
   bool handleReadEnhanced(const TSimRequest &r);
   void sendPeriodicPacket();
+  void sendNoise();
   void send(const QByteArray &frame, TSimFrameClass frameClass, std::function<void()> after = {});
   static QByteArray header(char first, const TSimRequest &r);
 
@@ -118,6 +122,10 @@ private:
   TSimPlant m_plant;
   TSimRequestParser m_parser;
   TSimFaultInjector m_faults;
+  TSimNoise m_noise;
+  QTimer m_noiseTimer;
+  QElapsedTimer m_noiseClock;
+  quint64 m_noiseBytes = 0;
   TSimMenu *m_menu = nullptr;
   TSimTransfer *m_transfer = nullptr;
   QTimer m_liveTimer;

@@ -147,6 +147,22 @@ TSimFaultAction TSimFaultInjector::next(TSimFrameClass frameClass)
   return {};
 }
 
+TSimNoise::TSimNoise(quint32 seed, int bytesPerSecond)
+    : m_random(seed), m_rate(qBound(0, bytesPerSecond, MaxBytesPerSecond))
+{
+}
+
+QByteArray TSimNoise::next(qint64 ms)
+{
+  m_owed += qMax<qint64>(0, ms) * m_rate;
+  const qint64 count = m_owed / 1000;
+  m_owed %= 1000;
+  QByteArray bytes(count, Qt::Uninitialized);
+  for (char &b : bytes)
+    b = static_cast<char>(m_random.bounded(256));
+  return bytes;
+}
+
 static QByteArray Reclose(QByteArray frame)
 {
   // Drops ETX and checksum and closes again, so only the length is wrong.

@@ -68,6 +68,26 @@ private:
   QRandomGenerator m_random;
 };
 
+// Noise on the line: random bytes between the controller's own, as a disturbed
+// or open line delivers them, at a rate in bytes per second. Seeded, so that
+// a run can be repeated.
+class TSimNoise {
+public:
+  static constexpr int MaxBytesPerSecond = 100000;
+
+  TSimNoise(quint32 seed, int bytesPerSecond);
+
+  int bytesPerSecond() const { return m_rate; }
+  // The bytes of `ms` milliseconds of line time; a fraction of a byte is
+  // carried over to the next call.
+  QByteArray next(qint64 ms);
+
+private:
+  QRandomGenerator m_random;
+  int m_rate;
+  qint64 m_owed = 0; // in thousandths of a byte
+};
+
 // Applies a corrupting fault to a finished frame (checksum, length, sequence).
 // Drop and delay concern the sending, not the bytes, and leave the frame alone.
 QByteArray ApplySimFault(const QByteArray &frame, TSimFault fault, TSimFrameClass frameClass);

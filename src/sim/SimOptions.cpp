@@ -18,7 +18,8 @@ static const QList<QCommandLineOption> &Options()
       {QStringLiteral("baud"), QStringLiteral("Initial baud rate: 9600 19200 38400 56000 57600 115200 128000 256000 (default 19200)."), QStringLiteral("N")},
       {QStringLiteral("pace"), QStringLiteral("Every byte costs its wire time (10 bits at the current baud rate) both ways.")},
       {QStringLiteral("fault"), QStringLiteral("Random faults on outgoing frames, e.g. drop:0.05,checksum:0.02 (kinds: drop checksum length long short seq delay; delay:RATE:MS sets the delay, default 1000 ms)."), QStringLiteral("FAULTS")},
-      {QStringLiteral("seed"), QStringLiteral("Seed of the live values and the random faults (default 1)."), QStringLiteral("N")},
+      {QStringLiteral("noise"), QStringLiteral("Random bytes on the line between the controller's own, N per second (default 0: none)."), QStringLiteral("N")},
+      {QStringLiteral("seed"), QStringLiteral("Seed of the live values, the random faults and the noise (default 1)."), QStringLiteral("N")},
       {QStringLiteral("bootloader"), QStringLiteral("Start with the loader jumper set: the bootstrap loader takes a firmware upload, then the controller restarts with the new image's stamps.")},
       {QStringLiteral("loader-size"), QStringLiteral("Bytes of the loader program the bootstrap loader takes (default 624)."), QStringLiteral("N")},
       {QStringLiteral("bsl-fault"), QStringLiteral("Bootstrap loader fault: no-init (the zero bytes go unanswered), ack-only (blocks answered with ACK alone), lost-final-ack."), QStringLiteral("FAULT")},
@@ -120,6 +121,13 @@ bool TSimOptions::parse(const QStringList &arguments, QString &error)
       error = QStringLiteral("--fault: ") + why;
       return false;
     }
+  }
+  if (parser.isSet(QStringLiteral("noise"))) {
+    if (!ParseUnsigned(parser.value(QStringLiteral("noise")), TSimNoise::MaxBytesPerSecond, n)) {
+      error = QStringLiteral("--noise needs a number of bytes per second, 0..%1").arg(TSimNoise::MaxBytesPerSecond);
+      return false;
+    }
+    Config.NoiseBytesPerSecond = static_cast<int>(n);
   }
   if (parser.isSet(QStringLiteral("seed"))) {
     if (!ParseUnsigned(parser.value(QStringLiteral("seed")), 0xFFFFFFFFull, n)) {

@@ -78,7 +78,7 @@ TEST(SimConfig, CommandLine)
   ASSERT_TRUE(o.parse({"zemosim", "--tcp", "5555", "--series", "ZEMO4/4", "--extensions", "IPWM2 POW2",
                        "--serial", "815", "--firmware-date", "2009-03-17 10:42:05", "--plc-project", "PROJ",
                        "--plc-resource", "RES", "--baud", "57600", "--pace", "--fault", "drop:0.05,checksum:0.02",
-                       "--seed", "99"},
+                       "--seed", "99", "--noise", "1500"},
                       error))
       << error.toStdString();
   EXPECT_TRUE(o.Tcp);
@@ -93,11 +93,13 @@ TEST(SimConfig, CommandLine)
   EXPECT_TRUE(o.Config.Pace);
   EXPECT_EQ(o.Config.Faults.size(), 2);
   EXPECT_EQ(o.Config.Seed, 99u);
+  EXPECT_EQ(o.Config.NoiseBytesPerSecond, 1500);
 
   TSimOptions defaults;
   ASSERT_TRUE(defaults.parse({"zemosim"}, error));
   EXPECT_FALSE(defaults.Tcp);
   EXPECT_FALSE(defaults.Config.Pace);
+  EXPECT_EQ(defaults.Config.NoiseBytesPerSecond, 0);
 
   const QList<QStringList> bad = {
       {"zemosim", "--pty", "--tcp", "1"},
@@ -106,6 +108,8 @@ TEST(SimConfig, CommandLine)
       {"zemosim", "--firmware-date", "17.03.2009"},
       {"zemosim", "--baud", "1234"},
       {"zemosim", "--fault", "drop:2"},
+      {"zemosim", "--noise", "lots"},
+      {"zemosim", "--noise", "100001"},
       {"zemosim", "--series", "ZEMO9"},
       {"zemosim", "--bogus"},
       {"zemosim", "stray"},

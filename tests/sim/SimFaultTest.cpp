@@ -154,3 +154,32 @@ TEST(SimFaults, FaultListParsing)
   EXPECT_EQ(rates.first().Kind, sfDelay);
   EXPECT_EQ(rates.first().DelayMs, 250);
 }
+
+TEST(SimFaults, NoiseGivesItsRateOfSeededBytes)
+{
+  TSimNoise a(5, 500), b(5, 500), c(6, 500);
+  const QByteArray second = a.next(1000);
+  EXPECT_EQ(second.size(), 500);
+  EXPECT_EQ(b.next(1000), second);
+  EXPECT_NE(c.next(1000), second);
+  // A fraction of a byte waits for the next call.
+  TSimNoise slow(5, 500);
+  qsizetype bytes = 0;
+  for (int i = 0; i < 10; ++i)
+    bytes += slow.next(1).size();
+  EXPECT_EQ(bytes, 5);
+  EXPECT_TRUE(TSimNoise(5, 0).next(60000).isEmpty());
+
+  // The controller puts it on the line on its own, between its answers.
+  TSimConfig config;
+  config.NoiseBytesPerSecond = 2000;
+  TSimTestRig rig(config);
+  ASSERT_TRUE(SimWaitUntil([&] { return rig.Controller->noiseBytesSent() >= 100; }));
+  qsizetype sent = 0;
+  for (const QByteArray &burst : rig.Sent)
+    sent += burst.size();
+  EXPECT_EQ(quint64(sent), rig.Controller->noiseBytesSent());
+  TSimTestRig quiet;
+  SimWaitUntil([] { return false; }, 100);
+  EXPECT_TRUE(quiet.Sent.isEmpty());
+}
