@@ -1,5 +1,6 @@
 #include "CliSession.h"
 #include "CliCommon.h"
+#include "comm/ControllerCommands.h"
 
 #include <QElapsedTimer>
 #include <QCoreApplication>
@@ -27,6 +28,17 @@ TCliSession::TCliSession(const TOptions &options) : FOptions(options), FPaths(To
       FDetected = true;
     else if (s == csDetectNewDevice || s == csDisconnected || s == csOffline)
       FDetected = false;
+    if (s == csDetectNewDevice)
+      FDetectionIncomplete = false;
+  });
+  // The engine asks nobody; a port that would not open is this session's error.
+  QObject::connect(FEngine, &TCommunication::PortOpenFailed,
+                   [this](const QString &text, bool) { FOpenFailure = text.simplified(); });
+  // A read the detection made that came back damaged every time leaves a
+  // gap in what the controller is; nothing is reported from a half picture.
+  QObject::connect(FEngine, &TCommunication::ReadGivenUp, [this] {
+    if (FEngine->IsDetecting())
+      FDetectionIncomplete = true;
   });
   if (options.Log) {
     FEngine->SetDebugLogging(true);
@@ -69,7 +81,9 @@ TCliSession::TJobEnd TCliSession::WaitForJob(TLinkJob *job, QDeadlineTimer deadl
       end.Ok = success;
       end.Failure = text;
     });
-  WaitFor([&] { return end.Ended; }, deadline);
+  // A job always hears of a port that went away and ends by itself; its end
+  // (and why) is what the wait is for.
+  WaitFor([&] { return end.Ended; }, deadline, false);
   // A job that ends after the deadline must not write into this frame.
   QObject::disconnect(heard);
   return end;
@@ -103,12 +117,12 @@ bool TCliSession::RunJob(TLinkJob *job, QDeadlineTimer deadline)
   return WaitIdle(deadline);
 }
 
-bool TCliSession::WaitFor(const std::function<bool()> &condition, QDeadlineTimer deadline)
+bool TCliSession::WaitFor(const std::function<bool()> &condition, QDeadlineTimer deadline, bool whilePortOpen)
 {
   QEventLoop loop;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-    if (condition() || deadline.hasExpired() || !FEngine->PortOpen())
+    if (condition() || deadline.hasExpired() || (whilePortOpen && !FEngine->PortOpen()))
       loop.quit();
   });
   poll.start(5);
@@ -120,6 +134,10 @@ bool TCliSession::WaitFor(const std::function<bool()> &condition, QDeadlineTimer
 bool TCliSession::WaitDetected(QDeadlineTimer deadline)
 {
   const bool ok = WaitFor([this] { return FDetected; }, deadline);
+  if (ok && FDetectionIncomplete) {
+    FError = QStringLiteral("The controller's answers arrived damaged; what it is could not be read completely.");
+    return false;
+  }
   if (!ok)
     FError = FEngine->ModemCommandMode()
                  ? QStringLiteral("A modem answers on the port; call the controller with --dial NUMBER.")
@@ -171,7 +189,7 @@ bool TCliSession::Open()
       FError = ModemFailureText(mfNotResponding);
     return false;
   }
-  FError = FPrompts.LastMessage();
+  FError = FOpenFailure;
   if (FError.isEmpty())
     FError = QStringLiteral("The port %1 cannot be opened.").arg(FOptions.Port);
   return false;
@@ -191,26 +209,40 @@ std::optional<QList<int>> TCliSession::Exchange(int address, const QList<int> &w
   QEventLoop loop;
   std::optional<QList<int>> result;
   bool lost = false;
+  // A command word is acted on, not stored: its acknowledgement is all the
+  // confirmation there is, and it goes out once whatever becomes of it.
+  const bool command = !writeValues.isEmpty() && IsCommandWrite(address, int(writeValues.size()));
+  bool acknowledged = false;
+  QString unconfirmed;
 
-  auto issue = [&] {
-    if (!writeValues.isEmpty())
-      e.WriteIdx(address, writeValues);
-    e.ReadIdx(address, count);
-  };
   QObject ctx;
   QObject::connect(&e, &TCommunication::ReadAnswered, &ctx, [&](const QList<int> &addrs, const QList<int> &words) {
-    if (addrs.size() == count && !addrs.isEmpty() && addrs.first() == address && addrs.last() == address + count - 1) {
+    if (!command && addrs.size() == count && !addrs.isEmpty() && addrs.first() == address
+        && addrs.last() == address + count - 1) {
       result = words;
       loop.quit();
     }
   });
-  // A lost answer empties the queue; ask again once the controller is back.
+  QObject::connect(&e, &TCommunication::WriteAcknowledged, &ctx, [&](int written) {
+    if (command && written == address && !acknowledged) {
+      acknowledged = true;
+      result = writeValues;
+      loop.quit();
+    }
+  });
+  // A lost answer empties the queue. Once the controller is back the value is
+  // read again; the write is not repeated (the read shows whether it arrived).
   QObject::connect(&e, &TCommunication::StateChanged, &ctx, [&](TCommunicationState s) {
     if (s == csDisconnected || s == csOffline) {
       lost = true;
+      if (command && !acknowledged) {
+        unconfirmed = QStringLiteral("The controller did not confirm the command word %1 at %2; it was not sent again.")
+                          .arg(writeValues.first()).arg(address);
+        loop.quit();
+      }
     } else if (lost && Connected(e.State())) {
       lost = false;
-      issue();
+      e.ReadIdx(address, count);
     }
     if (!e.PortOpen())
       loop.quit();
@@ -220,11 +252,21 @@ std::optional<QList<int>> TCliSession::Exchange(int address, const QList<int> &w
   QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
   timeout.start(int(std::max<qint64>(1, deadline.remainingTime())));
 
-  issue();
+  if (!writeValues.isEmpty())
+    e.WriteIdx(address, writeValues);
+  if (!command)
+    e.ReadIdx(address, count);
   loop.exec();
-  if (!result)
-    FError = e.PortOpen() ? QStringLiteral("The controller did not answer within the time-out.")
-                          : QStringLiteral("The port was closed while waiting for the controller.");
+  if (!result) {
+    if (!unconfirmed.isEmpty())
+      FError = unconfirmed;
+    else if (command)
+      FError = QStringLiteral("The controller did not confirm the command word %1 at %2 within the time-out.")
+                   .arg(writeValues.first()).arg(address);
+    else
+      FError = e.PortOpen() ? QStringLiteral("The controller did not answer within the time-out.")
+                            : QStringLiteral("The port was closed while waiting for the controller.");
+  }
   return result;
 }
 

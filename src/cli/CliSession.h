@@ -38,7 +38,9 @@ public:
   // Ends a call made by Open(); false (with Error()) when the modem did not confirm it.
   bool HangUp();
   std::optional<QList<int>> Read(int address, int count, QDeadlineTimer deadline);
-  // Writes, then reads the words back.
+  // Writes once, then reads the words back (again, after the link was lost).
+  // A command word is not read back: its acknowledgement confirms it, and
+  // without one it is reported unconfirmed, never sent again.
   std::optional<QList<int>> WriteAndReadBack(int address, const QList<int> &values, QDeadlineTimer deadline);
 
   struct TLinkTestResult {
@@ -53,9 +55,9 @@ public:
   bool WaitDetected(QDeadlineTimer deadline);
   // Until nothing is queued or outstanding for a short while.
   bool WaitIdle(QDeadlineTimer deadline);
-  // Runs the event loop until the condition holds; false at the deadline or
-  // when the port has gone.
-  bool WaitFor(const std::function<bool()> &condition, QDeadlineTimer deadline);
+  // Runs the event loop until the condition holds; false at the deadline or,
+  // unless told otherwise, when the port has gone.
+  bool WaitFor(const std::function<bool()> &condition, QDeadlineTimer deadline, bool whilePortOpen = true);
 
   // Gives received values to a parameter set wired as in the desktop program.
   TParameters &UseParameters();
@@ -89,6 +91,8 @@ private:
   std::unique_ptr<TLinkSession> FSession;
   TCommunication *FEngine = nullptr;
   bool FDetected = false;
+  bool FDetectionIncomplete = false;
+  QString FOpenFailure;
   bool FDialFailed = false;
   bool FCallUp = false;
   QString FError;

@@ -2,6 +2,7 @@
 // the controller's periodic stream of live values.
 #include "CliCommands.h"
 #include "CliSession.h"
+#include "comm/jobs/PlcImage.h"
 
 #include <QElapsedTimer>
 #include <memory>
@@ -61,8 +62,10 @@ int Transfer(const TArgs &a)
     job = IsBinary(file) ? e.TransmitParamBinary(file) : e.SaveParamsText(file);
   else if (a.Command == QLatin1String("plc-download"))
     job = e.ReceivePLCBinary(file);
-  else
+  else if (ConfirmPlcImage(file, session->Prompts()))
     job = e.TransmitPLCBinary(file);
+  else
+    return Fail(ExitController, session->Prompts().LastMessage());
   // A transfer is done when the controller has confirmed its end (the EEPROM
   // save after a text upload, the end of transfer mode after an image) and
   // nothing it queued is left.

@@ -6,16 +6,15 @@
 #include "jobs/TextTransferJobs.h"
 
 #include "model/ValueSink.h"
-#include "platform/UserPrompts.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QThread>
 #include <QRegularExpression>
 
-TCommunication::TCommunication(const TLinkSettings &settings, IUserPrompts &prompts, const TLinkTimings &timings,
-                               TLinkClock &clock, QObject *parent)
-    : QObject(parent), FSettings(settings), FPrompts(prompts), FTimings(timings), FClock(clock),
+TCommunication::TCommunication(const TLinkSettings &settings, const TLinkTimings &timings, TLinkClock &clock,
+                               QObject *parent)
+    : QObject(parent), FSettings(settings), FTimings(timings), FClock(clock),
       FMulti([this](const QString &line) { DebugLog(line); }), FSendingQueue(clock), FConnectOff(clock),
       FResponseTimer(clock), FMultiRepeat(clock), FDetectTimeout(clock), FTerminalTimeout(clock), FModemProbe(clock),
       FAnswerWait(timings.ResponseAfterStop, timings.AnswerWaitMargin)
@@ -219,9 +218,9 @@ void TCommunication::SetState(TCommunicationState state)
     UpdateCaption();
     break;
   case csModemConnected:
+    // The windows (or the command-line tool) tell the user, from the announcement.
     notificationOnly = true;
     UpdateCaption();
-    FPrompts.Information(tr("Modem connected with %1 baud").arg(Baud()));
     break;
   case csTerminal:
     if (fromDown && FMenuProbe) {
@@ -451,13 +450,10 @@ bool TCommunication::TryOpen()
       break;
     }
     FileLog(QStringLiteral("OpenPort FAILED"), text);
-    const TPromptButton answer =
-        FPrompts.Question(text, {TPromptButton::Abort, TPromptButton::Retry}, TPromptKind::Warning);
-    if (answer != TPromptButton::Retry)
-      return false;
-    if (err != TPortError::InUse)
-      ChoosePortForRetry();
-    ioRetries = 0;
+    // Whoever presents the link asks Abort or Retry (and, for a port that is
+    // not there, offers another) once this attempt is over.
+    emit PortOpenFailed(text, err != TPortError::InUse);
+    return false;
   }
 }
 

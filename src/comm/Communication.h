@@ -27,7 +27,6 @@
 #include <functional>
 #include <memory>
 
-class IUserPrompts;
 class IValueSink;
 class TLinkJob;
 class TFirmwareJob;
@@ -37,7 +36,7 @@ class TCommunication : public QObject, public ILink {
 public:
   using TPortFactory = std::function<TPort *(const QString &name, QObject *parent)>;
 
-  TCommunication(const TLinkSettings &settings, IUserPrompts &prompts, const TLinkTimings &timings = {},
+  TCommunication(const TLinkSettings &settings, const TLinkTimings &timings = {},
                  TLinkClock &clock = TLinkClock::System(), QObject *parent = nullptr);
   ~TCommunication() override;
 
@@ -115,14 +114,11 @@ public:
   TLinkClock &Clock() const { return FClock; }
 
   // --- commands -------------------------------------------------------------
+  // False when the port would not open; PortOpenFailed then says why.
   bool OpenPort(bool open);
   void SetComName(const QString &name);
-  // Lets the user pick the port: closes the port, asks, and opens the chosen
-  // one (which becomes the configured port). Cancel leaves port and state as
-  // they were. True when a port was chosen and opened.
-  bool NewCommNumber();
-  // Opens the port the user chose elsewhere (a dialog of the options): it
-  // becomes the configured port. True when it opened.
+  // Opens the port the user chose elsewhere (a dialog of the options, the
+  // presenter's choice): it becomes the configured port. True when it opened.
   bool UsePort(const QString &name);
   void SetState(TCommunicationState state);
   void EnableCommunication(bool on);
@@ -211,7 +207,6 @@ public:
   // Sets the state without telling anyone (a step inside a job's sequence).
   void StoreState(TCommunicationState state) { Store(state); }
   TFrameOptions FrameOptions() const;
-  void ProtocolError(TXmodemError error);
   void HoldInput(TLinkJob *job);
   void ReleaseInput(TLinkJob *job);
 
@@ -234,6 +229,12 @@ signals:
   // An accepted answer to a read, word by word as received (no 32-bit pairing).
   void ReadAnswered(const QList<int> &addresses, const QList<int> &words);
   void WriteAcknowledged(int address);
+  // A read whose every attempt was answered damaged has been dropped: its
+  // values will not come.
+  void ReadGivenUp(TCommKind kind, int address);
+  // A rate change went unacknowledged and the controller was looked for at
+  // the new rate, then the old: it answers at `rate` (the port runs at it now).
+  void ControllerRateFound(int rate);
   // A response was refused and counted in one of the error counters.
   void ResponseRejected();
   // The error counters changed (ComErrorsText has the new figures).
@@ -269,6 +270,9 @@ signals:
   // The user chose a port (or the engine took the configured one): it is the
   // configured port from now on.
   void PortConfigured(const QString &name);
+  // The port would not open (the user's message); whether choosing another
+  // port may help (not for one that another program holds).
+  void PortOpenFailed(const QString &text, bool mayChooseAnother);
 
 private:
   friend class TTooOldProbeJob;
@@ -298,6 +302,11 @@ private:
   void StopSending();
   void SendRecord(std::unique_ptr<TCommRecord> record);
   bool SendRepeat(const QString &why);
+  void RepeatOrGiveUp(const QString &why);
+  // The controller's rate after an unacknowledged rate change: stage 1 asks
+  // at the new rate, stage 2 at the old one.
+  void ProbeRate(int stage);
+  void RateFound();
   int WireMs(const TCommRecord &record) const;
 
   // Timer ticks.
@@ -321,15 +330,11 @@ private:
   void UpdateCaption();
   void EmptyQueue();
   bool TryOpen();
-  // Retrying a port that cannot be found (or none at all) offers the choice
-  // of another; declining retries the configured one.
-  void ChoosePortForRetry();
   void Queue(std::unique_ptr<TCommRecord> record, const QString &label);
   void Enqueue(std::unique_ptr<TCommRecord> record);
   void SetTerminalActive(bool on);
 
   TLinkSettings FSettings;
-  IUserPrompts &FPrompts;
   TLinkTimings FTimings;
   TLinkClock &FClock;
   TPortFactory FPortFactory;
@@ -390,6 +395,11 @@ private:
   std::unique_ptr<TCommRecord> FRepeatDue;
   TAnswerWait FAnswerWait;
   quint32 FRepeats = 0;
+  // The rate a write to the rate address asked for, until acknowledged, the
+  // rate before it, and the stage of the search after a lost acknowledgement.
+  int FRateAsked = 0;
+  int FRateBefore = 0;
+  int FRateProbeStage = 0;
   int FLastRoundTrip = -1;
   TCommLog FLog;
 

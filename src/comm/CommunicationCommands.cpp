@@ -9,7 +9,6 @@
 #include "jobs/SaveEEJob.h"
 #include "model/DateValue.h"
 #include "platform/AppParams.h"
-#include "platform/UserPrompts.h"
 
 
 void TCommunication::Login()

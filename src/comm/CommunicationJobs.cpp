@@ -4,7 +4,6 @@
 #include "jobs/FirmwareJob.h"
 #include "jobs/ModemJobs.h"
 #include "jobs/TextTransferJobs.h"
-#include "platform/UserPrompts.h"
 
 TLinkJob *TCommunication::Launch(TLinkJob *job)
 {
@@ -68,10 +67,4 @@ void TCommunication::LeaveForExclusive()
     EmptyQueue(); // the stop queued just now could not leave any more
     WriteToPort(BuildFrame(*TCommRecord::Periodic({}), FrameOptions()));
   }
-}
-
-void TCommunication::ProtocolError(TXmodemError error)
-{
-  FileLog(QStringLiteral("Protocol error"), TXmodemTransfer::ErrorText(error));
-  FPrompts.Error(tr("Protocol aborted:") + QStringLiteral("\r\n") + TXmodemTransfer::ErrorText(error));
 }

@@ -3,7 +3,6 @@
 #include "ControllerCommands.h"
 #include "Communication.h"
 #include "model/ValueSink.h"
-#include "platform/UserPrompts.h"
 
 #include <QMetaMethod>
 
@@ -87,6 +86,7 @@ void TCommunication::OnAcknowledgement(const QByteArray &text)
   }
   AnswerArrived();
   FRepeatable.reset();
+  FRateAsked = 0;
   // While a reset is under way the restarted controller's screen clear ends it;
   // the acknowledgement of the reset word must not end it early.
   if (FState != csReset)
@@ -141,7 +141,7 @@ void TCommunication::OnNormal(const QByteArray &text, bool enhanced)
   if (!CheckSumOK(text)) {
     FileLog(QStringLiteral("DPNormal FAILED CheckSumOK"), PrintableFrame(text));
     CountRejected(FErrChecksum);
-    SendRepeat(QStringLiteral("checksum"));
+    RepeatOrGiveUp(QStringLiteral("checksum"));
     return;
   }
   if (!IsDetecting())
@@ -153,7 +153,7 @@ void TCommunication::OnNormal(const QByteArray &text, bool enhanced)
     FileLog(QStringLiteral("DPNormal FAILED ExpectedSize"),
             QStringLiteral("%1 <> Datalength:%2").arg(4 * count + 8).arg(text.size()));
     CountRejected(FErrLength);
-    SendRepeat(QStringLiteral("length"));
+    RepeatOrGiveUp(QStringLiteral("length"));
     return;
   }
 
@@ -164,12 +164,14 @@ void TCommunication::OnNormal(const QByteArray &text, bool enhanced)
     if (!DecodeValue(text.mid(5 + 4 * i, 4), value)) {
       FileLog(QString::fromLatin1(label) + QStringLiteral(" FAILED Value"), PrintableFrame(text));
       CountRejected(FErrLength);
-      SendRepeat(QStringLiteral("value"));
+      RepeatOrGiveUp(QStringLiteral("value"));
       return;
     }
     words << value;
   }
   FRepeatable.reset();
+  if (FRateProbeStage != 0)
+    RateFound();
 
   QStringList received;
   QList<int> addresses;
@@ -281,11 +283,42 @@ void TCommunication::OnPeriodic(const QByteArray &text)
 void TCommunication::OnData(const QByteArray &text)
 {
   FileLog(QStringLiteral("DPReceiveD"), PrintableFrame(text));
+  FTerminalTimeout.stop();
+  // A data answer is checked like a normal one: it must answer the data read
+  // now outstanding, arrive intact and be as long as asked for. A damaged one
+  // is asked for again and never reaches the device information.
+  if (!FCurrentRead || FCurrentRead->Kind != ckReadData || text.left(5) != ExpectedHeader(*FCurrentRead)) {
+    FileLog(QStringLiteral("DPReceiveD FAILED ID"), PrintableFrame(text));
+    CountRejected(FErrHead);
+    return;
+  }
+  AnswerArrived();
+  if (!CheckSumOK(text)) {
+    FileLog(QStringLiteral("DPReceiveD FAILED CheckSumOK"), PrintableFrame(text));
+    CountRejected(FErrChecksum);
+    RepeatOrGiveUp(QStringLiteral("checksum"));
+    return;
+  }
+  const TCommRecord &req = *FCurrentRead;
+  if (text.size() != 4 * req.Count + 8) {
+    FileLog(QStringLiteral("DPReceiveD FAILED ExpectedSize"),
+            QStringLiteral("%1 <> Datalength:%2").arg(4 * req.Count + 8).arg(text.size()));
+    CountRejected(FErrLength);
+    RepeatOrGiveUp(QStringLiteral("length"));
+    return;
+  }
+  for (int i = 0; i < req.Count; ++i) {
+    int word = 0;
+    if (!DecodeValue(text.mid(5 + 4 * i, 4), word)) {
+      FileLog(QStringLiteral("DPReceiveD FAILED Value"), PrintableFrame(text));
+      CountRejected(FErrLength);
+      RepeatOrGiveUp(QStringLiteral("value"));
+      return;
+    }
+  }
+  FRepeatable.reset();
   if (!IsDetecting())
     SetState(csCommunication);
-  FTerminalTimeout.stop();
-  AnswerArrived();
-  FRepeatable.reset();
   const QByteArray bytes = DecodeDataBytes(text);
   if (FDebug) {
     for (int i = 0; i < bytes.size(); i += 16) {
@@ -298,11 +331,9 @@ void TCommunication::OnData(const QByteArray &text)
       DebugLog(hex.leftJustified(50, QLatin1Char(' ')) + chars);
     }
   }
-  if (!FCurrentRead)
-    return;
   TParamTypes kind;
   int channel;
-  if (!ParamFromAddress(FCurrentRead->Address, kind, channel))
+  if (!ParamFromAddress(req.Address, kind, channel))
     return;
   if (kind == ptPLCProject || kind == ptPLCResource || kind == ptZEMOGenerated || kind == ptZEMODownload) {
     QString s;
@@ -312,6 +343,16 @@ void TCommunication::OnData(const QByteArray &text)
     }
     FZEMOInfo->ApplyUpdate(TUpdateElement(kind, s));
   }
+}
+
+void TCommunication::RepeatOrGiveUp(const QString &why)
+{
+  if (SendRepeat(why) || !FCurrentRead)
+    return;
+  // Every attempt came back damaged: the read is dropped, and whoever relies
+  // on its value hears that it will not come.
+  FileLog(QStringLiteral("Given up"), why);
+  emit ReadGivenUp(FCurrentRead->Kind, FCurrentRead->Address);
 }
 
 void TCommunication::OnClear()

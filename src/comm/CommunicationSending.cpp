@@ -3,25 +3,15 @@
 // request queued on a quiet line leaves at once instead of on some later tick.
 // A read or parameter write whose answer is lost or damaged goes out again.
 #include "Communication.h"
+#include "BaudCodes.h"
 #include "ControllerCommands.h"
 
 namespace {
-constexpr int TransferModeAddress = 400;
-
-// The controller's command words act on their own: a repeated EEPROM
-// completion word can reset the controller, a repeated rate word changes
-// the rate twice, a repeated transfer-mode word starts a transfer again.
-bool IsCommandWord(int address)
-{
-  return address == BaudRateAddress || address == SaveEEStartAddress || address == SaveEEReadyAddress
-      || address == TransferModeAddress;
-}
-
 bool Repeatable(const TCommRecord &r)
 {
   switch (r.Kind) {
   case ckRead: case ckReadData: case ckReadEnhanced: return true;
-  case ckWrite: return !IsCommandWord(r.Address);
+  case ckWrite: return !IsCommandWrite(r.Address, r.Count);
   default: return false;
   }
 }
@@ -51,6 +41,8 @@ void TCommunication::EmptyQueue()
   FQueue.Clear();
   FRepeatDue.reset();
   FRepeatable.reset();
+  FRateProbeStage = 0;
+  FRateAsked = 0;
 }
 
 void TCommunication::StartSending()
@@ -117,6 +109,10 @@ void TCommunication::SendRecord(std::unique_ptr<TCommRecord> record)
   } else {
     FRepeatable.reset();
   }
+  if (FRateProbeStage == 0) {
+    FRateAsked = kind == ckWrite && address == BaudRateAddress ? CodeToBaud(record->Value(0)) : 0;
+    FRateBefore = Baud();
+  }
   switch (kind) {
   case ckWrite:
     FCurrentWrite = std::move(record);
@@ -174,6 +170,45 @@ void TCommunication::ResponseTimerExpired()
   StopResponseTimer();
   if (SendRepeat(QStringLiteral("no answer")))
     return;
+  // A rate word is not sent again; whether it arrived shows by the rate the
+  // controller answers at.
+  if (FRateAsked != 0 && FRateProbeStage < 2) {
+    ProbeRate(FRateProbeStage + 1);
+    return;
+  }
+  if (FRateProbeStage != 0) {
+    FileLog(QStringLiteral("Rate not found"), QStringLiteral("%1 / %2").arg(FRateAsked).arg(FRateBefore));
+    FRateProbeStage = 0;
+    FRateAsked = 0;
+  }
   SetState(csDisconnected);
   StartSending();
+}
+
+void TCommunication::ProbeRate(int stage)
+{
+  FRateProbeStage = stage;
+  const int rate = stage == 1 ? FRateAsked : FRateBefore;
+  FileLog(QStringLiteral("SetBaud unconfirmed"), QStringLiteral("asking at %1").arg(rate));
+  DebugLog(QStringLiteral("    Looking for the controller at ") + QString::number(rate));
+  FBaud = rate;
+  if (FPort)
+    FPort->SetBaud(rate);
+  ApplyBaudIntervals(rate);
+  ClearPortBuffers();
+  // A read of the rate word itself: harmless, and answered only at the right rate.
+  FAttempt = 0;
+  FRepeatDue = TCommRecord::Read(BaudRateAddress, 1);
+  StartSending();
+}
+
+void TCommunication::RateFound()
+{
+  const int rate = Baud();
+  FRateProbeStage = 0;
+  FRateAsked = 0;
+  FileLog(QStringLiteral("Controller rate"), QString::number(rate));
+  DebugLog(QStringLiteral("    Controller at ") + QString::number(rate));
+  emit ControllerRateFound(rate);
+  SetState(csBaudChange);
 }

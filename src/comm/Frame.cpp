@@ -117,8 +117,11 @@ QByteArray ExpectedAck(const TCommRecord &r, const TFrameOptions &options)
 
 QByteArray ExpectedHeader(const TCommRecord &r)
 {
+  // A data answer carries the segment where others carry the station.
+  const bool data = r.Kind == ckReadData;
   QByteArray h;
-  h.append(Ctl::STX).append('0').append(char(r.Station)).append(char(r.SeqChar)).append(char(Ctl::NoRate));
+  h.append(Ctl::STX).append(data ? 'D' : '0').append(char(data ? r.Segment : r.Station)).append(char(r.SeqChar))
+      .append(char(Ctl::NoRate));
   return h;
 }
 

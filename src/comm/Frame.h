@@ -41,6 +41,7 @@ bool CheckSumOK(const QByteArray &received);
 
 QByteArray BuildFrame(const TCommRecord &record, const TFrameOptions &options = {});
 QByteArray ExpectedAck(const TCommRecord &record, const TFrameOptions &options = {});
+// The first five bytes of the answer to a read (normal or data read).
 QByteArray ExpectedHeader(const TCommRecord &record);
 
 // Raw memory carried by a data response: each 4-digit word gives its low byte first.

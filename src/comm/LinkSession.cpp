@@ -1,13 +1,13 @@
 #include "LinkSession.h"
 
 #include "Communication.h"
-#include "JobBusyPresenter.h"
+#include "LinkPresenter.h"
 #include "platform/AppParams.h"
 
 TLinkSession::TLinkSession(TAppParams &params, IUserPrompts &prompts, const TLinkTimings &timings,
                            TLinkClock &clock)
-    : FParams(params), FEngine(std::make_unique<TCommunication>(TLinkSettings::From(params), prompts, timings, clock)),
-      FBusy(std::make_unique<TJobBusyPresenter>(*FEngine, prompts))
+    : FParams(params), FEngine(std::make_unique<TCommunication>(TLinkSettings::From(params), timings, clock)),
+      FPresenter(std::make_unique<TLinkPresenter>(*FEngine, prompts))
 {
   // The port the user settles on is the configured one, also for the next start.
   QObject::connect(FEngine.get(), &TCommunication::PortConfigured, FEngine.get(),
@@ -27,7 +27,7 @@ TLinkSession::~TLinkSession()
     FParameters->SetLink(nullptr);
   }
   FParameters.reset();
-  FBusy.reset();
+  FPresenter.reset();
   FEngine.reset();
 }
 

@@ -14,7 +14,7 @@
 class IUserPrompts;
 class TAppParams;
 class TCommunication;
-class TJobBusyPresenter;
+class TLinkPresenter;
 class TZEMOInfo;
 
 class TLinkSession {
@@ -44,7 +44,7 @@ private:
 
   TAppParams &FParams;
   std::unique_ptr<TCommunication> FEngine;
-  std::unique_ptr<TJobBusyPresenter> FBusy;
+  std::unique_ptr<TLinkPresenter> FPresenter;
   std::unique_ptr<TParameters> FParameters;
   bool FParametersValid = false;
 };

@@ -37,6 +37,14 @@ void TMemoryPort::FailNextOpen(TPortError error, int times)
   FFailTimes = times;
 }
 
+void TMemoryPort::Vanish(const QString &reason)
+{
+  if (!FOpen)
+    return;
+  Close();
+  emit Lost(reason);
+}
+
 void TMemoryPort::FromPeer(const QByteArray &bytes)
 {
   if (!FOpen)

@@ -26,8 +26,10 @@ public:
     FDtrChanges.append(on);
   }
 
-  // Test hooks: make the next Open fail, see everything written.
+  // Test hooks: make the next Open fail, see everything written, lose the
+  // line as a serial port does when its far side goes away (closed, Lost).
   void FailNextOpen(TPortError error, int times = 1);
+  void Vanish(const QString &reason);
   QByteArray Written() const { return FWritten; }
   void ClearWritten() { FWritten.clear(); }
   bool Dtr() const { return FDtr; }

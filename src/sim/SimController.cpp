@@ -203,7 +203,10 @@ void TSimController::handle(const TSimRequest &r)
   }
   bool answered = false;
   switch (r.Kind) {
-  case rkWrite: answered = handleWrite(r); break;
+  case rkWrite:
+    ++m_writes[r.Address];
+    answered = handleWrite(r);
+    break;
   case rkRead: answered = handleRead(r); break;
   case rkPeriodic: answered = handlePeriodic(r); break;
   case rkReadData: answered = handleReadData(r); break;
@@ -240,6 +243,7 @@ bool TSimController::handleWrite(const TSimRequest &r)
   if (r.Address + r.Count > TSimMemory::WordCount)
     return false;
   if (r.Address == TransferModeAddress && r.Count == 2 && m_transfer->modeWords(r.Values.at(0), r.Values.at(1))) {
+    emit commandWord(r.Address, r.Values.at(0));
     send(header(SimACK, r), fcAcknowledge);
     return true;
   }
@@ -259,6 +263,7 @@ bool TSimController::handleWrite(const TSimRequest &r)
     return true;
   }
   // The acknowledgement still goes out at the old rate; the switch follows it.
+  emit commandWord(BaudAddress, r.Values.at(BaudAddress - r.Address));
   send(header(SimACK, r), fcAcknowledge, [this, newBaud] {
     if (newBaud != m_baud) {
       m_baud = newBaud;
@@ -277,12 +282,15 @@ bool TSimController::handleCommandWord(const TSimRequest &r)
   const QDate firmware = m_config.FirmwareDate.date();
   const quint16 value = r.Values.at(0);
   if (r.Address == SimEepromStartAddress && value == SimEepromStartWord && firmware >= SimEepromWordsSince()) {
+    emit commandWord(r.Address, value);
     m_eepromArmed = true;
     send(header(SimACK, r), fcAcknowledge);
     return true;
   }
   if (r.Address != SimEepromDoneAddress || value != SimEepromDoneWord)
     return false;
+  if (firmware >= SimResetWordSince())
+    emit commandWord(r.Address, value);
   if (m_eepromArmed && firmware >= SimEepromWordsSince()) {
     // The acknowledgement follows once the EEPROM has been written.
     m_eepromArmed = false;
@@ -346,7 +354,7 @@ bool TSimController::handleReadData(const TSimRequest &r)
     const quint8 high = static_cast<quint8>(bytes.at(2 * i + 1));
     frame.append(SimHex4(static_cast<quint16>(high << 8 | low)));
   }
-  send(SimCloseResponse(frame), fcResponse);
+  send(SimCloseResponse(frame), fcData);
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include "SimRequestParser.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QObject>
 #include <QTimer>
 #include <functional>
@@ -62,6 +63,10 @@ public:
 
   int baud() const { return m_baud; }
 
+  // Framed writes received (well-formed, whatever became of them) by their
+  // first address: a command word the tool sent twice shows here.
+  int writesTo(int address) const { return m_writes.value(address); }
+
   // Puts `kind` on the next `count` frames it fits (see TSimFaultInjector).
   void injectFault(TSimFault kind, int count = 1, int delayMs = 1000);
   void clearFaults() { m_faults.clear(); }
@@ -102,6 +107,9 @@ signals:
   void transmit(const QByteArray &bytes);
   // After the acknowledgement of a baud-rate write has left at the old rate.
   void baudChanged(int baud);
+  // The controller acts on a command word: a transfer mode, a rate, the
+  // EEPROM save's start or completion, a restart. `value` is the first word.
+  void commandWord(int address, int value);
 
 private:
   void handle(const TSimRequest &r);
@@ -146,4 +154,5 @@ private:
   quint64 m_firmwareUploads = 0;
   quint64 m_eepromSaves = 0;
   quint64 m_restarts = 0;
+  QHash<int, int> m_writes;
 };

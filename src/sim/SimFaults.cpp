@@ -10,6 +10,8 @@ bool SimFaultApplies(TSimFault fault, TSimFrameClass frameClass)
     return true;
   case sfSequence:
     return frameClass != fcPeriodic;
+  case sfDigit:
+    return frameClass == fcData;
   case sfChecksum:
   case sfTooLong:
   case sfTooShort:
@@ -30,6 +32,7 @@ QString SimFaultName(TSimFault fault)
   case sfTooShort: return QStringLiteral("short");
   case sfSequence: return QStringLiteral("seq");
   case sfDelay: return QStringLiteral("delay");
+  case sfDigit: return QStringLiteral("digit");
   }
   return {};
 }
@@ -55,12 +58,12 @@ bool ParseSimFaultSpec(const QString &text, QList<TSimFaultRate> &rates, QString
       rate.Kind = sfTooLong;
       rate.EitherLength = true;
     } else {
-      for (TSimFault f : {sfDrop, sfChecksum, sfTooLong, sfTooShort, sfSequence, sfDelay})
+      for (TSimFault f : {sfDrop, sfChecksum, sfTooLong, sfTooShort, sfSequence, sfDelay, sfDigit})
         if (SimFaultName(f) == name)
           rate.Kind = f;
     }
     if (rate.Kind == sfNone) {
-      error = QStringLiteral("unknown fault \"%1\" (drop, checksum, length, long, short, seq, delay)").arg(name);
+      error = QStringLiteral("unknown fault \"%1\" (drop, checksum, length, long, short, seq, delay, digit)").arg(name);
       return false;
     }
     bool ok = false;
@@ -206,9 +209,14 @@ QByteArray ApplySimFault(const QByteArray &frame, TSimFault fault, TSimFrameClas
       const quint8 seq = static_cast<quint8>(out.at(3));
       out[3] = static_cast<char>(seq >= 0x7F ? 0x21 : seq + 1);
       // Only the identification is wrong: a response keeps a matching checksum.
-      if (frameClass == fcResponse)
+      if (frameClass == fcResponse || frameClass == fcData)
         out = Reclose(out);
     }
+    break;
+  case sfDigit:
+    // The checksum stays that of the true digits, as after a bit flipped on the line.
+    if (out.size() >= HeadLength + 4 + 3)
+      out[HeadLength] = out.at(HeadLength) == '0' ? '1' : '0';
     break;
   case sfNone:
   case sfDrop:

@@ -14,16 +14,17 @@ enum TSimFault : quint8 {
   sfTooLong,   // one value digit too many (checksum matches the longer frame)
   sfTooShort,  // one value digit too few (checksum matches the shorter frame)
   sfSequence,  // the sequence character is not the one of the request
-  sfDelay      // the answer leaves late
+  sfDelay,     // the answer leaves late
+  sfDigit      // a data answer with one digit changed (its checksum no longer matches)
 };
 
 // What kind of frame is about to be sent; not every fault fits every frame
 // (an acknowledgement has no checksum, a periodic packet no sequence character).
-enum TSimFrameClass : quint8 { fcAcknowledge, fcResponse, fcPeriodic };
+enum TSimFrameClass : quint8 { fcAcknowledge, fcResponse, fcPeriodic, fcData };
 
 bool SimFaultApplies(TSimFault fault, TSimFrameClass frameClass);
 
-// Name used on the command line ("drop", "checksum", "long", "short", "seq", "delay").
+// Name used on the command line ("drop", "checksum", "long", "short", "seq", "delay", "digit").
 QString SimFaultName(TSimFault fault);
 
 // One entry of a random fault mix: each frame is hit with probability `rate`.

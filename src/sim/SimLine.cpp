@@ -18,11 +18,19 @@ void TSimLine::Replace(const TSimConfig &config)
     ConnectController();
 }
 
+// Bytes between ends at different rates are garbage that no receiver frames;
+// here they are simply lost. The bootstrap loader takes whatever rate the
+// loader program it runs was made for.
+bool TSimLine::SameRate(const TMemoryPort &port) const
+{
+  return FSim->bootloader() || port.Baud() == FSim->baud();
+}
+
 void TSimLine::ConnectController()
 {
   TMemoryPort *port = FPort;
   connect(FSim.get(), &TSimController::transmit, port, [this, port](const QByteArray &bytes) {
-    if (FPlugged)
+    if (FPlugged && SameRate(*port))
       port->FromPeer(bytes);
   });
 }
@@ -33,8 +41,8 @@ void TSimLine::Attach(TCommunication &engine, const QString &portName)
     auto *port = new TMemoryPort(name, parent);
     FPort = port;
     // The controller answers in a later event, as a real line would.
-    connect(port, &TMemoryPort::WrittenToPeer, this, [this](const QByteArray &bytes) {
-      if (FPlugged)
+    connect(port, &TMemoryPort::WrittenToPeer, this, [this, port](const QByteArray &bytes) {
+      if (FPlugged && SameRate(*port))
         FSim->receive(bytes);
     }, Qt::QueuedConnection);
     ConnectController();

@@ -1,7 +1,8 @@
 #pragma once
 // The simulated controller on an in-memory line to a link engine: the demo
 // mode of the program and the tests attach it the same way. The controller
-// answers in a later event, as on a real line, and can be unplugged.
+// answers in a later event, as on a real line, and can be unplugged; bytes
+// sent while the two ends run at different rates are lost.
 
 #include "SimConfig.h"
 #include "comm/MemoryPort.h"
@@ -33,6 +34,7 @@ public:
 
 private:
   void ConnectController();
+  bool SameRate(const TMemoryPort &port) const;
 
   std::unique_ptr<TSimController> FSim;
   QPointer<TMemoryPort> FPort;

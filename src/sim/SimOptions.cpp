@@ -17,7 +17,7 @@ static const QList<QCommandLineOption> &Options()
       {QStringLiteral("plc-resource"), QStringLiteral("PLC resource name, at most 32 characters (default RES1)."), QStringLiteral("TEXT")},
       {QStringLiteral("baud"), QStringLiteral("Initial baud rate: 9600 19200 38400 56000 57600 115200 128000 256000 (default 19200)."), QStringLiteral("N")},
       {QStringLiteral("pace"), QStringLiteral("Every byte costs its wire time (10 bits at the current baud rate) both ways.")},
-      {QStringLiteral("fault"), QStringLiteral("Random faults on outgoing frames, e.g. drop:0.05,checksum:0.02 (kinds: drop checksum length long short seq delay; delay:RATE:MS sets the delay, default 1000 ms)."), QStringLiteral("FAULTS")},
+      {QStringLiteral("fault"), QStringLiteral("Random faults on outgoing frames, e.g. drop:0.05,checksum:0.02 (kinds: drop checksum length long short seq delay digit; digit changes one digit of a data answer; delay:RATE:MS sets the delay, default 1000 ms)."), QStringLiteral("FAULTS")},
       {QStringLiteral("noise"), QStringLiteral("Random bytes on the line between the controller's own, N per second (default 0: none)."), QStringLiteral("N")},
       {QStringLiteral("seed"), QStringLiteral("Seed of the live values, the random faults and the noise (default 1)."), QStringLiteral("N")},
       {QStringLiteral("bootloader"), QStringLiteral("Start with the loader jumper set: the bootstrap loader takes a firmware upload, then the controller restarts with the new image's stamps.")},

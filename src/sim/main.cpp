@@ -76,6 +76,12 @@ int main(int argc, char **argv)
     QObject::connect(&pacer, &TSimPacer::toHost, host, &TSimHost::send);
   }
   QObject::connect(&controller, &TSimController::baudChanged, &pacer, &TSimPacer::setBaud);
+  // Every command word acted on, one line each, so that a script (or a test)
+  // can tell how often the controller was reset or switched.
+  QObject::connect(&controller, &TSimController::commandWord, [](int address, int value) {
+    std::printf("command word %d=0x%04X\n", address, unsigned(value) & 0xFFFFu);
+    std::fflush(stdout);
+  });
 
   // Whoever started us reads this line to learn where to connect.
   std::printf("%s\n", qPrintable(host->address()));

@@ -3,7 +3,7 @@
 #include <cstring>
 
 TBelBinaryReader::TBelBinaryReader(const QByteArray &data)
-    : m_Data(data.constData()), m_Size(data.size()) {}
+    : m_Bytes(data), m_Data(m_Bytes.constData()), m_Size(m_Bytes.size()) {}
 
 template <typename T> bool TBelBinaryReader::ReadLittleEndian(T &value) {
   if (Remaining() < qsizetype(sizeof(T)))

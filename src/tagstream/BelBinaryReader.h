@@ -28,6 +28,9 @@ public:
 private:
   template <typename T> bool ReadLittleEndian(T &value);
 
+  // A share of the caller's bytes (implicit sharing: no copy), so that a
+  // reader handed a temporary never reads freed memory.
+  QByteArray m_Bytes;
   const char *m_Data;
   qsizetype m_Size;
   qsizetype m_Pos = 0;

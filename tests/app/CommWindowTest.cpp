@@ -76,8 +76,7 @@ TEST(DialDialogTest, OffersRememberedNumbersAndShowsWhyACallFailed)
   TAppParams params(dir.filePath("dial.ini"));
   params.AppendLastDialed("0815");
   params.SetDialNumber("0049");
-  TScriptedPrompts prompts;
-  TCommunication engine(TLinkSettings::From(params), prompts);
+  TCommunication engine(TLinkSettings::From(params));
 
   TDialDialog dialog(engine, params);
   dialog.Prepare();

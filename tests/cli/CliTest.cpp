@@ -1,6 +1,8 @@
 #include "QtPrinters.h"
 #include "SimProcess.h"
 
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -83,6 +85,35 @@ TEST(CliOnline, WriteThatDoesNotStickExitsOne)
   EXPECT_EQ(r.ExitCode, 1) << r.Out.toStdString() << r.Err.toStdString();
 }
 
+TEST(CliOnline, CommandWordsGoOutOnce)
+{
+  // The reset word restarts the controller, so the read that used to follow
+  // it went unanswered and the link was lost; the write must not come again
+  // when the link returns. Lost acknowledgements are reported, not repeated.
+  struct TCase {
+    QStringList Sim;
+    QStringList Write;
+    QString Word;
+    int Exit;
+  };
+  const QList<TCase> cases = {
+      {{}, {"999", "0xA55A"}, "command word 999=0xA55A", 0},
+      {{}, {"998", "0x5AA5"}, "command word 998=0x5AA5", 0},
+      {{}, {"400", "22", "2"}, "command word 400=0x0016", 0},
+      {{"--fault", "drop:1"}, {"999", "0xA55A"}, "command word 999=0xA55A", 1},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Write.join(' ').toStdString() + (c.Sim.isEmpty() ? "" : " dropping every answer"));
+    TSimProcess sim(c.Sim + QStringList{"--firmware-date", "2008-11-20 14:35:12"});
+    ASSERT_FALSE(sim.Port().isEmpty());
+    const auto r = RunCli(QStringList{"--port", sim.Port(), "--timeout", "4", "write"} + c.Write, 30000);
+    EXPECT_EQ(r.ExitCode, c.Exit) << r.Err.toStdString();
+    if (c.Exit != 0)
+      EXPECT_TRUE(r.Err.contains("did not confirm the command word")) << r.Err.toStdString();
+    EXPECT_EQ(sim.OutputLines().filter(c.Word).size(), 1) << sim.OutputLines().join('|').toStdString();
+  }
+}
+
 TEST(CliOnline, SilentControllerExitsOne)
 {
   TSimProcess sim({"--fault", "drop:1"});
@@ -134,6 +165,33 @@ TEST(CliDevice, DetectPrintsWhatTheControllerIs)
 }
 
 // Both forms of the EEPROM save and of the reset, by firmware date.
+TEST(CliDevice, DamagedDataAnswersNeverGiveWrongValues)
+{
+  // Half of the data answers (names and stamps) damaged, at a few seeds, and
+  // all of them: detect prints the controller's true values or fails.
+  struct TCase {
+    const char *Faults;
+    const char *Seed;
+    bool MayPass;
+  };
+  const QList<TCase> cases = {
+      {"digit:0.5", "1", true}, {"digit:0.5", "2", true}, {"digit:0.5", "3", true}, {"digit:1", "1", false}};
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(std::string(c.Faults) + " seed " + c.Seed);
+    TSimProcess sim({"--fault", c.Faults, "--seed", c.Seed, "--plc-project", "PRESS", "--plc-resource", "CPU1"});
+    ASSERT_FALSE(sim.Port().isEmpty());
+    const auto r = RunCli({"--port", sim.Port(), "detect"});
+    if (c.MayPass && r.ExitCode == 0) {
+      EXPECT_TRUE(r.Out.contains("PLC project: PRESS\n")) << r.Out.toStdString();
+      EXPECT_TRUE(r.Out.contains("PLC resource: CPU1\n")) << r.Out.toStdString();
+      EXPECT_TRUE(r.Out.contains("Firmware generated: 2008-11-20 14:35:12\n")) << r.Out.toStdString();
+    } else {
+      EXPECT_EQ(r.ExitCode, 1) << r.Out.toStdString();
+      EXPECT_TRUE(r.Out.isEmpty()) << r.Out.toStdString();
+    }
+  }
+}
+
 TEST(CliDevice, SaveAndResetOnOldAndNewFirmware)
 {
   for (const char *date : {"2007-06-17 10:00:00", "2007-06-18 10:00:00"}) {
@@ -277,6 +335,37 @@ TEST(CliTransfer, ParameterSetsAndPlcImagesRoundTrip)
   ASSERT_EQ(run({"plc-download", plc2}).ExitCode, 0);
   EXPECT_GE(Bytes(plc).size(), 16384);
   EXPECT_EQ(Bytes(plc), Bytes(plc2));
+}
+
+TEST(CliTransfer, ControllerGoneMidTransferExitsOneWithTheLostLinkAndNoFile)
+{
+  // The paced controller takes seconds for an image (about four for the
+  // parameter image at 19200 baud, thirteen for the PLC image); it is killed
+  // a second and a half after it entered transfer mode, while the blocks flow.
+  for (const char *command : {"plc-download", "params-download"}) {
+    SCOPED_TRACE(command);
+    TSimProcess sim({"--pace"});
+    ASSERT_FALSE(sim.Port().isEmpty());
+    QTemporaryDir dir;
+    const QString target = dir.filePath("image.qxf");
+    QProcess cli;
+    cli.start(QStringLiteral(ZEMO_BINARY_DIR "/src/cli/zemovt-cli"), {"--port", sim.Port(), command, target});
+    ASSERT_TRUE(cli.waitForStarted(5000));
+    QDeadlineTimer deadline(30000);
+    while (sim.OutputLines().filter("command word 400").isEmpty() && !deadline.hasExpired()
+           && cli.state() == QProcess::Running)
+      cli.waitForFinished(20);
+    ASSERT_FALSE(sim.OutputLines().filter("command word 400").isEmpty()) << cli.readAllStandardError().toStdString();
+    cli.waitForFinished(1500);
+    ASSERT_EQ(cli.state(), QProcess::Running);
+    sim.Kill();
+    ASSERT_TRUE(cli.waitForFinished(20000));
+    const QString err = QString::fromUtf8(cli.readAllStandardError());
+    EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit) << err.toStdString();
+    EXPECT_EQ(cli.exitCode(), 1) << err.toStdString();
+    EXPECT_TRUE(err.contains("The link to the controller was lost.")) << err.toStdString();
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+  }
 }
 
 TEST(CliTransfer, TextUploadEndsOnlyAfterTheEepromSave)

@@ -21,10 +21,25 @@ public:
       FProcess.kill();
   }
   QString Port() const { return FPort; }
+  // What the simulator printed after its address (one line per command word
+  // it acted on), as far as it has arrived.
+  QStringList OutputLines()
+  {
+    FProcess.waitForReadyRead(200);
+    FOutput += QString::fromUtf8(FProcess.readAllStandardOutput());
+    return FOutput.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  }
+  // The controller dies on the spot: its end of the line goes with it.
+  void Kill()
+  {
+    FProcess.kill();
+    FProcess.waitForFinished(3000);
+  }
 
 private:
   QProcess FProcess;
   QString FPort;
+  QString FOutput;
 };
 
 struct TRunResult {

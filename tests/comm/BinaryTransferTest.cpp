@@ -7,6 +7,7 @@
 #include "TransferFixture.h"
 
 #include "comm/Frame.h"
+#include "comm/jobs/PlcImage.h"
 
 #include <QDir>
 
@@ -62,6 +63,7 @@ TEST_F(BinaryTransfer, PlcImageBothWays)
   const QByteArray image = PlcImage(16384 + 512, "\x8F\xB3");
   const QString path = PathOf("send.qxf");
   Write(path, image);
+  ASSERT_TRUE(ConfirmPlcImage(path, Prompts));
   ASSERT_TRUE(Run(Engine->TransmitPLCBinary(path)));
   EXPECT_EQ(Sim->transfer()->plcImage(), image);
   EXPECT_EQ(Prompts.Messages,
@@ -175,13 +177,13 @@ TEST_F(BinaryTransfer, MissingAcknowledgementEndsAtOnce)
   EXPECT_TRUE(Line->Port()->Written().contains(ModeWrite(0, 1)));
 }
 
-TEST_F(BinaryTransfer, EndWordsLostWithTheLinkAreSentAgainOnceItIsBack)
+TEST_F(BinaryTransfer, EndWordsLostWithTheLinkAreReportedNotSentAgain)
 {
   ASSERT_TRUE(OpenAndConnect());
   const QString path = PathOf("p.qxf");
   Write(path, Pattern(4352, 1));
-  // Unplugged just before the end words leave: they are lost with the link,
-  // and the controller would stay in transfer mode.
+  // Unplugged just before the end words leave: they are lost with the link.
+  // A command word goes out once; the transfer's end stays unconfirmed.
   int sent = 0;
   QObject ctx;
   QObject::connect(Engine.get(), &TCommunication::RequestSent, &ctx, [&](TCommKind kind, int address) {
@@ -192,9 +194,15 @@ TEST_F(BinaryTransfer, EndWordsLostWithTheLinkAreSentAgainOnceItIsBack)
     if (s == csDisconnected && !Line->Plugged())
       QTimer::singleShot(20, Engine.get(), [this] { Line->SetPlugged(true); });
   });
-  EXPECT_TRUE(Run(Engine->TransmitParamBinary(path)));
-  EXPECT_GE(sent, 2);
+  QString failure;
+  EXPECT_FALSE(Run(Engine->TransmitParamBinary(path), 20000, &failure));
+  EXPECT_TRUE(failure.startsWith("The controller did not confirm the end of the transfer")) << failure.toStdString();
   EXPECT_EQ(Sim->transfer()->paramImage(), Pattern(4352, 1));
+  // Nor later, once the controller is back.
+  EXPECT_TRUE(BackOnline());
+  Pump(200);
+  EXPECT_EQ(sent, 1);
+  EXPECT_EQ(Sim->writesTo(400), 1);
 }
 
 TEST_F(BinaryTransfer, FileChecksAndQuestions)
@@ -231,7 +239,9 @@ TEST_F(BinaryTransfer, FileChecksAndQuestions)
       Write(path, c.Content);
     Prompts.Answers = c.Answers;
     Line->Port()->ClearWritten();
-    const bool ok = c.Plc ? Run(Engine->TransmitPLCBinary(path)) : Run(Engine->TransmitParamBinary(path));
+    // The command asks before the job starts; the job itself never asks.
+    const bool ok = c.Plc ? ConfirmPlcImage(path, Prompts) && Run(Engine->TransmitPLCBinary(path))
+                          : Run(Engine->TransmitParamBinary(path));
     EXPECT_EQ(ok, c.Sent);
     EXPECT_EQ(Prompts.Messages, c.Messages);
     EXPECT_EQ(Line->Port()->Written().contains("666"), c.Sent);
@@ -240,6 +250,16 @@ TEST_F(BinaryTransfer, FileChecksAndQuestions)
     else
       EXPECT_EQ(Engine->State(), csCommunication);
   }
+}
+
+TEST_F(BinaryTransfer, AFileThatTurnedBadIsRefusedWithoutAQuestion)
+{
+  ASSERT_TRUE(OpenAndConnect());
+  const QString path = PathOf("changed.qxf");
+  Write(path, PlcImage(16384, "\x12\x34"));
+  EXPECT_FALSE(Run(Engine->TransmitPLCBinary(path)));
+  EXPECT_EQ(Prompts.Messages, QStringList{NotPlc});
+  EXPECT_FALSE(Line->Port()->Written().contains("666"));
 }
 
 TEST_F(BinaryTransfer, RefusedWhileTheLinkIsClosed)

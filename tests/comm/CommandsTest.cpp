@@ -332,7 +332,8 @@ TEST_F(CommandsFixture, BaudChangesByPortStateAndAcknowledgement)
     {"closed port: at once", false, false, false, 9600, 9600, 9600, true},
     {"open, nobody there: at once", true, false, false, 38400, 38400, 38400, true},
     {"connected: after the acknowledgement", true, true, false, 57600, 19200, 57600, true},
-    {"connected, acknowledgement lost: stays", true, true, true, 9600, 19200, 19200, false},
+    // The controller took the rate; the tool finds it there.
+    {"connected, acknowledgement lost: found at the new rate", true, true, true, 9600, 19200, 9600, true},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.Name);
@@ -355,7 +356,7 @@ TEST_F(CommandsFixture, BaudChangesByPortStateAndAcknowledgement)
     EXPECT_EQ(Engine->WatchdogInterval(), c.Rate == 9600 ? t.Watchdog9600 : t.WatchdogOther);
     EXPECT_EQ(Engine->MultiRepeatInterval(), c.Rate == 9600 ? t.MultiRepeat9600 : t.MultiRepeatOther);
     if (c.Controller)
-      ASSERT_TRUE(WaitUntil([&] { return c.DropAck ? Engine->State() == csDisconnected : Engine->Baud() == c.Rate; }));
+      ASSERT_TRUE(WaitUntil([&] { return Engine->Baud() == c.Rate && Notified.contains(csBaudChange); }));
     EXPECT_EQ(Engine->Baud(), c.RateLater);
     EXPECT_EQ(Notified.contains(csBaudChange), c.Notified);
     if (c.Open && c.Controller)

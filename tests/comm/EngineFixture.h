@@ -5,7 +5,7 @@
 #include "ScriptedPrompts.h"
 #include "TestWait.h"
 #include "comm/Communication.h"
-#include "comm/JobBusyPresenter.h"
+#include "comm/LinkPresenter.h"
 #include "comm/MemoryPort.h"
 #include "model/ValueSink.h"
 #include "platform/AppParams.h"
@@ -47,12 +47,12 @@ protected:
     config.LivePeriodMs = 0;
     Line = std::make_unique<TSimLine>(config);
     Sim = &Line->Controller();
-    Engine = std::make_unique<TCommunication>(TLinkSettings::From(*Params), Prompts, MakeTimings(), LinkClock());
+    Engine = std::make_unique<TCommunication>(TLinkSettings::From(*Params), MakeTimings(), LinkClock());
     QObject::connect(Engine.get(), &TCommunication::PortConfigured, Engine.get(),
                      [this](const QString &name) { Params->SetCOMPortName(name); });
     Engine->SetValueSink(&Sink);
     Line->Attach(*Engine, "memory");
-    Busy = std::make_unique<TJobBusyPresenter>(*Engine, Prompts);
+    Presenter = std::make_unique<TLinkPresenter>(*Engine, Prompts);
     // Two subscribers to the same announcements: every window hears each one.
     QObject::connect(Engine.get(), &TCommunication::StateChanged, [this](TCommunicationState s) { Notified << s; });
     QObject::connect(Engine.get(), &TCommunication::StateChanged, [this] { ++SecondSubscriberCalls; });
@@ -72,7 +72,7 @@ protected:
 
   void TearDown() override
   {
-    Busy.reset();
+    Presenter.reset();
     Engine.reset();
     Line.reset();
   }
@@ -87,14 +87,16 @@ protected:
     return WaitUntil([this] { return Idle(); }, 3000);
   }
 
-  // Runs a job to its end and gives its result.
-  static bool Run(TLinkJob *job, int timeoutMs = 20000)
+  // Runs a job to its end and gives its result (and why it failed).
+  static bool Run(TLinkJob *job, int timeoutMs = 20000, QString *failure = nullptr)
   {
     QObject ctx;
     bool ended = false, ok = false;
-    QObject::connect(job, &TLinkJob::Finished, &ctx, [&](bool success, const QString &) {
+    QObject::connect(job, &TLinkJob::Finished, &ctx, [&](bool success, const QString &text) {
       ended = true;
       ok = success;
+      if (failure)
+        *failure = text;
     });
     WaitUntil([&] { return ended; }, timeoutMs);
     return ended && ok;
@@ -112,7 +114,7 @@ protected:
   std::unique_ptr<TSimLine> Line;
   TSimController *Sim = nullptr;
   std::unique_ptr<TCommunication> Engine;
-  std::unique_ptr<TJobBusyPresenter> Busy;
+  std::unique_ptr<TLinkPresenter> Presenter;
   QList<TCommunicationState> Notified; // every state announced, stored or not
   int SecondSubscriberCalls = 0;
 };

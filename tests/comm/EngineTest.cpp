@@ -234,8 +234,12 @@ TEST_F(EngineFixture, PortOpenFailuresAskAbortOrRetry)
     Line->Port()->FailNextOpen(c.error);
     Prompts.Answers = {TPromptButton::Abort};
     EXPECT_FALSE(Engine->OpenPort(true));
-    ASSERT_EQ(Prompts.Messages.size(), 1);
+    // The question comes once the engine has settled, never inside the opening.
+    EXPECT_TRUE(Prompts.Messages.isEmpty());
+    ASSERT_TRUE(WaitUntil([this] { return Prompts.Messages.size() == 1; }));
     EXPECT_EQ(Prompts.Messages[0], QString("Connection to ZEMO can't be established. \r\n") + c.tail);
+    Pump(20);
+    EXPECT_FALSE(Engine->PortOpen());
     EXPECT_TRUE(Engine->WorkOffline());
     // The user's port survives: an adapter may only be unplugged for now.
     EXPECT_EQ(Engine->ComName(), "memory");
@@ -249,7 +253,8 @@ TEST_F(EngineFixture, PortOpenFailuresAskAbortOrRetry)
     Prompts.PortOffers.clear();
     Line->Port()->FailNextOpen(error);
     Prompts.Answers = {TPromptButton::Retry};
-    EXPECT_TRUE(Engine->OpenPort(true));
+    EXPECT_FALSE(Engine->OpenPort(true));
+    EXPECT_TRUE(WaitUntil([this] { return Engine->PortOpen(); }));
     EXPECT_FALSE(Engine->WorkOffline());
     EXPECT_EQ(Engine->ComName(), "memory");
     EXPECT_EQ(Prompts.PortOffers, error == TPortError::Unknown ? QStringList{"memory"} : QStringList{});
@@ -260,7 +265,7 @@ TEST_F(EngineFixture, NewCommNumberOpensTheChosenPort)
 {
   ASSERT_TRUE(Engine->OpenPort(true));
   // Cancelled: the same port, open again.
-  EXPECT_FALSE(Engine->NewCommNumber());
+  EXPECT_FALSE(Presenter->NewCommNumber());
   EXPECT_EQ(Prompts.PortOffers, QStringList{"memory"});
   EXPECT_TRUE(Engine->PortOpen());
   EXPECT_EQ(Engine->ComName(), "memory");
@@ -268,7 +273,7 @@ TEST_F(EngineFixture, NewCommNumberOpensTheChosenPort)
   // Chosen: it becomes the configured port and is opened.
   Prompts.PortChoices = {"memory2"};
   Notified.clear();
-  EXPECT_TRUE(Engine->NewCommNumber());
+  EXPECT_TRUE(Presenter->NewCommNumber());
   EXPECT_EQ(Engine->ComName(), "memory2");
   ASSERT_TRUE(Line->Port());
   EXPECT_EQ(Line->Port()->Name(), "memory2");
@@ -284,13 +289,14 @@ TEST_F(EngineFixture, InputOutputErrorsAreRetriedQuietlyButNotForever)
   Prompts.Messages.clear();
   Line->Port()->FailNextOpen(TPortError::InputOutput, 2);
   EXPECT_TRUE(Engine->OpenPort(true));
+  Pump(20);
   EXPECT_TRUE(Prompts.Messages.isEmpty());
 
   Engine->OpenPort(false);
   Line->Port()->FailNextOpen(TPortError::InputOutput, 1000);
   Prompts.Answers = {TPromptButton::Abort};
   EXPECT_FALSE(Engine->OpenPort(true));
-  ASSERT_EQ(Prompts.Messages.size(), 1);
+  ASSERT_TRUE(WaitUntil([this] { return Prompts.Messages.size() == 1; }));
   EXPECT_TRUE(Prompts.Messages[0].endsWith("COM-Port Configuration Error."));
 }
 
@@ -299,13 +305,14 @@ TEST_F(EngineFixture, NoPortNameAsksForOne)
   Engine->SetComName(QString());
   Prompts.Answers = {TPromptButton::Abort};
   EXPECT_FALSE(Engine->OpenPort(true));
-  ASSERT_EQ(Prompts.Messages.size(), 1);
+  ASSERT_TRUE(WaitUntil([this] { return Prompts.Messages.size() == 1; }));
   EXPECT_EQ(Prompts.Messages[0], QString("Connection to ZEMO can't be established. \r\nNo COM-Port selected."));
 
   // Retry asks for a port; the one chosen is opened and kept.
   Prompts.Answers = {TPromptButton::Retry};
   Prompts.PortChoices = {"memory"};
-  EXPECT_TRUE(Engine->OpenPort(true));
+  EXPECT_FALSE(Engine->OpenPort(true));
+  EXPECT_TRUE(WaitUntil([this] { return Engine->PortOpen(); }));
   EXPECT_EQ(Prompts.PortOffers, QStringList{QString()});
   EXPECT_EQ(Params->COMPortName(), "memory");
 }

@@ -161,9 +161,11 @@ TEST_F(LinePacing, ADamagedAnswerIsAskedForAgainAndOnlyTheGoodOneDelivers)
 TEST_F(LinePacing, CommandWordsAreNeverSentTwice)
 {
   Connect();
-  for (int address : {SaveEEStartAddress, SaveEEReadyAddress, 400}) {
+  // At 400 only a pair is the transfer-mode command; one word is a plain value.
+  const QList<QPair<int, QList<int>>> writes = {{SaveEEStartAddress, {0}}, {SaveEEReadyAddress, {0}}, {400, {0, 1}}};
+  for (const auto &[address, values] : writes) {
     Sim->injectFault(sfDrop, 1);
-    Engine->WriteIdx(address, {0});
+    Engine->WriteIdx(address, values);
     ASSERT_TRUE(Clock.AdvanceUntil([this] { return Engine->State() == csDisconnected; }, 10000)) << address;
     EXPECT_EQ(SendTimes(address).size(), 1) << address;
     EXPECT_EQ(Engine->Repeats(), 0u) << address;

@@ -10,6 +10,7 @@
 #include "comm/DialNumbers.h"
 #include "platform/AppParams.h"
 #include "comm/HayesModem.h"
+#include "comm/LinkPresenter.h"
 #include "comm/MemoryPort.h"
 #include "model/ValueSink.h"
 #include "sim/SimController.h"
@@ -153,7 +154,8 @@ protected:
     TLinkSettings settings;
     settings.Port = "modem";
     settings.ModemDetection = true;
-    Engine = std::make_unique<TCommunication>(settings, Prompts, TLinkTimings(), Clock);
+    Engine = std::make_unique<TCommunication>(settings, TLinkTimings(), Clock);
+    Presenter = std::make_unique<TLinkPresenter>(*Engine, Prompts);
     Engine->SetValueSink(&Sink);
     Engine->SetPortFactory([this](const QString &name, QObject *parent) -> TPort * {
       Port = new TMemoryPort(name, parent);
@@ -206,6 +208,7 @@ protected:
   TNoSink Sink;
   std::unique_ptr<TSimController> Sim;
   std::unique_ptr<TCommunication> Engine;
+  std::unique_ptr<TLinkPresenter> Presenter;
   TMemoryPort *Port = nullptr;
   std::unique_ptr<TModemPeer> Modem;
   bool ModemPresent = true;

@@ -15,7 +15,7 @@ TEST(ViewWatch, TickedValuesShowTheirValueOrOffline)
 {
   TProjectFixture p;
   p.MakeZemo4WithBoard();
-  TCommunication engine(TLinkSettings{}, p.Prompts);
+  TCommunication engine(TLinkSettings{});
   TViewWatch view(engine, p.Parameters, &p.Project->Watches(), p.Prompts);
   auto *model = static_cast<TMonitorItemModel *>(view.TreeView().model());
   TMonitorNode *user = view.Tree().FindValue(ptUserParam, 4);

@@ -183,3 +183,21 @@ TEST(SimFaults, NoiseGivesItsRateOfSeededBytes)
   SimWaitUntil([] { return false; }, 100);
   EXPECT_TRUE(quiet.Sent.isEmpty());
 }
+
+TEST(SimFaults, DigitFaultWaitsForADataAnswerAndSpoilsItsChecksum)
+{
+  TSimTestRig rig, cleanRig;
+  rig.Controller->injectFault(sfDigit);
+  const QList<QByteArray> read = rig.feed(ReadRequest('a'));
+  ASSERT_EQ(read.size(), 1);
+  EXPECT_TRUE(SimTestChecksumOk(read.first()));
+  EXPECT_EQ(rig.Controller->pendingFaults(), 1);
+  const QByteArray dataRead = SimTestRequest(SimBytes("\x05" "D" "\x03" "b" "\xFF" "WR0X" "0000" "04"));
+  const QByteArray faulty = rig.feed(dataRead).value(0);
+  const QByteArray clean = cleanRig.feed(dataRead).value(0);
+  ASSERT_EQ(faulty.size(), clean.size());
+  EXPECT_NE(faulty, clean);
+  EXPECT_EQ(faulty.right(3), clean.right(3));
+  EXPECT_FALSE(SimTestChecksumOk(faulty));
+  EXPECT_EQ(rig.Controller->pendingFaults(), 0);
+}

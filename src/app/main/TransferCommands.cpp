@@ -4,6 +4,7 @@
 #include "app/main/MainContext.h"
 #include "comm/Communication.h"
 #include "comm/ControllerCommands.h"
+#include "comm/jobs/PlcImage.h"
 #include "model/DateValue.h"
 #include "platform/UserPrompts.h"
 
@@ -66,7 +67,7 @@ void TTransferCommands::DownloadParameters(bool text)
 void TTransferCommands::TransmitPLCProgram()
 {
   const QString file = FDialogs.Ask(TFileDialog::TransferOpen);
-  if (!file.isEmpty() && QFileInfo(file).isFile())
+  if (!file.isEmpty() && QFileInfo(file).isFile() && ConfirmPlcImage(file, FPrompts))
     FEngine.TransmitPLCBinary(file);
 }
 

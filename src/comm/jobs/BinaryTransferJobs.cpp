@@ -1,28 +1,19 @@
 #include "BinaryTransferJobs.h"
 
 #include "comm/Communication.h"
+#include "comm/ControllerCommands.h"
 #include "comm/XmodemReceiver.h"
 #include "comm/XmodemSender.h"
-#include "platform/UserPrompts.h"
+#include "PlcImage.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
-constexpr int PlcMinimumSize = 16384;
-constexpr int PlcSizeUnit = 256;
 constexpr int ParamImageSize = 4352;
-constexpr int TransferModeAddress = 400;
 constexpr int PlcWord1 = 22, ParamWord1 = 11, StartWord2 = 2;
 constexpr int EndWord1 = 0, EndWord2 = 1;
 constexpr int SendSteps = 25, ReceiveSteps = 10;
-
-// Characters up to the first NUL.
-QString FieldText(const QByteArray &field)
-{
-  const qsizetype end = field.indexOf('\0');
-  return QString::fromLatin1(end < 0 ? field : field.left(end));
-}
 
 QString TitleOf(TBinaryImage image, bool send)
 {
@@ -37,10 +28,28 @@ TBinaryTransferJob::TBinaryTransferJob(TCommunication &engine, TBinaryImage imag
 {
 }
 
-TBinaryTransferJob::~TBinaryTransferJob()
+TBinaryTransferJob::~TBinaryTransferJob() { DropProtocol(); }
+
+void TBinaryTransferJob::Cleanup()
 {
-  if (FProtocol)
-    FProtocol->Detach();
+  DropProtocol();
+  // A part of an image is no file for anyone; it is gone before the end is heard.
+  FTarget.reset();
+  FSource.reset();
+}
+
+// The protocol goes quietly: a cancel's own error and end are no news to a
+// job that is ending anyway, and it must not be handed the port again.
+void TBinaryTransferJob::DropProtocol()
+{
+  if (!FProtocol)
+    return;
+  std::unique_ptr<TXmodemTransfer> protocol = std::move(FProtocol);
+  disconnect(protocol.get(), nullptr, this, nullptr);
+  protocol->Cancel();
+  protocol->Detach();
+  // It may be in the middle of one of its own signals.
+  protocol.release()->deleteLater();
 }
 
 void TBinaryTransferJob::Run()
@@ -58,52 +67,16 @@ void TBinaryTransferJob::Run()
   EnterTransferMode();
 }
 
+// The user has confirmed the image before the job was started; a file that
+// has turned bad since is refused without a question.
 bool TBinaryTransferJob::CheckPlcFile()
 {
-  QFile file(FFileName);
-  if (!file.open(QIODevice::ReadOnly)) {
-    Prompts().Information(tr("Transferfile read error (1)"));
+  const TPlcImageHead head = ReadPlcImageHead(FFileName);
+  if (!head.Problem.isEmpty()) {
+    Tell(TPromptKind::Information, head.Problem);
     return false;
   }
-  const qint64 size = file.size();
-  if (size < PlcMinimumSize || size % PlcSizeUnit != 0) {
-    Prompts().Information(tr("Transferfile has wrong filesize"));
-    return false;
-  }
-  const QByteArray marker = file.read(2);
-  if (marker.size() != 2) {
-    Prompts().Information(tr("Transferfile read error (1)"));
-    return false;
-  }
-  const auto b0 = static_cast<unsigned char>(marker[0]);
-  const auto b1 = static_cast<unsigned char>(marker[1]);
-  if (b0 == 0xFF && b1 == 0xFF) {
-    return Prompts().Question(tr("Empty binary file!\r\nAre you really shure to clear PLC program on ZEMO?"),
-                              {TPromptButton::Ok, TPromptButton::Cancel}, TPromptKind::Warning)
-        == TPromptButton::Ok;
-  }
-  if (b0 != 0x8F && b1 != 0xB3) {
-    Prompts().Information(tr("Transferfile not binary PLC"));
-    return false;
-  }
-  if (file.read(2).size() != 2) {
-    Prompts().Information(tr("Transferfile read error (2)"));
-    return false;
-  }
-  const QByteArray project = file.read(32);
-  if (project.size() != 32) {
-    Prompts().Information(tr("Transferfile read error (3)"));
-    return false;
-  }
-  const QByteArray resource = file.read(32);
-  if (resource.size() != 32) {
-    Prompts().Information(tr("Transferfile read error (4)"));
-    return false;
-  }
-  return Prompts().Question(tr("Project: %1\r\nResource: %2\r\nAre you shure to transfer this program to ZEMO?")
-                                .arg(FieldText(project), FieldText(resource)),
-                            {TPromptButton::Ok, TPromptButton::Cancel}, TPromptKind::Confirmation)
-      == TPromptButton::Ok;
+  return true;
 }
 
 bool TBinaryTransferJob::CheckParamFile()
@@ -112,7 +85,7 @@ bool TBinaryTransferJob::CheckParamFile()
   if (!info.exists())
     return false;
   if (info.size() != ParamImageSize) {
-    Prompts().Information(tr("Transferfile has wrong filesize"));
+    Tell(TPromptKind::Information, tr("Transferfile has wrong filesize"));
     return false;
   }
   return true;
@@ -172,7 +145,7 @@ void TBinaryTransferJob::StartSender()
   BusyStep(1);
   FSource = std::make_unique<QFile>(FFileName);
   if (!FSource->open(QIODevice::ReadOnly)) {
-    Prompts().Information(tr("Transferfile read error (1)"));
+    Tell(TPromptKind::Information, tr("Transferfile read error (1)"));
     LeaveTransferMode(false);
     return;
   }
@@ -183,7 +156,7 @@ void TBinaryTransferJob::StartSender()
     if (total > 0)
       BusyStep(6 + int((SendSteps - 7) * qMin(bytes, total) / total));
   });
-  connect(sender, &TXmodemTransfer::Error, this, [this](TXmodemError error) { Engine().ProtocolError(error); });
+  connect(sender, &TXmodemTransfer::Error, this, &TBinaryTransferJob::ProtocolFailed);
   connect(sender, &TXmodemTransfer::Finished, this, [this](bool ok) { ProtocolEnded(ok); });
   sender->Attach(e.Port());
   e.WriteToPort(QByteArrayLiteral("666"));
@@ -203,18 +176,18 @@ void TBinaryTransferJob::StartReceiver()
   FTarget = std::make_unique<QTemporaryFile>(target.absolutePath() + QStringLiteral("/.") + target.fileName()
                                              + QStringLiteral(".XXXXXX"));
   if (!FTarget->open()) {
-    Prompts().Error(tr("Cannot write %1").arg(FFileName));
+    Tell(TPromptKind::Error, tr("Cannot write %1").arg(FFileName));
     LeaveTransferMode(false);
     return;
   }
   const bool params = FImage == TBinaryImage::Parameters;
   auto *receiver = new TXmodemReceiver(e.XmodemTimings());
   FProtocol.reset(receiver);
-  const qint64 expected = params ? ParamImageSize : PlcMinimumSize;
+  const qint64 expected = params ? ParamImageSize : PlcImageMinimumSize;
   connect(receiver, &TXmodemTransfer::Status, this, [this, expected](qint64, qint64 bytes, qint64, int) {
     BusyStep(2 + int((ReceiveSteps - 3) * qMin(bytes, expected) / expected));
   });
-  connect(receiver, &TXmodemTransfer::Error, this, [this](TXmodemError error) { Engine().ProtocolError(error); });
+  connect(receiver, &TXmodemTransfer::Error, this, &TBinaryTransferJob::ProtocolFailed);
   connect(receiver, &TXmodemTransfer::Finished, this, [this](bool ok) { ProtocolEnded(ok); });
   receiver->Attach(e.Port());
   // The receiver asks for the first block with "C" itself.
@@ -226,24 +199,27 @@ void TBinaryTransferJob::ProtocolEnded(bool ok)
 {
   if (!FProtocol)
     return;
-  FProtocol->Detach();
   Log(FSend ? QStringLiteral("TransmitBinary") : QStringLiteral("ReceiveBinary"),
       ok ? QStringLiteral("done") : QStringLiteral("failed"));
-  // Deleting the protocol inside its own signal is not safe; it goes with the turn.
-  FProtocol.release()->deleteLater();
+  DropProtocol();
   LeaveTransferMode(ok);
+}
+
+void TBinaryTransferJob::ProtocolFailed(TXmodemError error)
+{
+  // A port that went away fails the protocol's next write; that is the lost
+  // link, reported as such at the end.
+  Log(QStringLiteral("Protocol error"), TXmodemTransfer::ErrorText(error));
+  if (Engine().PortOpen())
+    Tell(TPromptKind::Error, tr("Protocol aborted:") + QStringLiteral("\r\n") + TXmodemTransfer::ErrorText(error));
 }
 
 void TBinaryTransferJob::LineLost()
 {
   if (FClosing)
-    return; // the end words go out again once the controller is back
+    return; // the wait for the end words' acknowledgement hears of it
   FLost = true;
-  if (FProtocol) {
-    FProtocol->Cancel();
-    FProtocol->Detach();
-    FProtocol.release()->deleteLater();
-  }
+  DropProtocol();
   LeaveTransferMode(false);
 }
 
@@ -261,38 +237,30 @@ void TBinaryTransferJob::LeaveTransferMode(bool ok)
   Log(QStringLiteral("BinaryEnd"));
   e.EnableCommunication(true);
   BusyHide();
-  if (FLost) {
+  if (FLost || !e.PortOpen()) {
     // The link was taken away; its new state stands.
-    Finish(false, tr("The link to the controller was lost."));
+    FinishLost();
     return;
   }
   // Through the lost state back to connected, which detects the controller anew.
   e.StoreState(csDisconnected);
   SetLinkState(csConnected);
   FClosing = true;
-  ConfirmEnd(ok, 2);
+  ConfirmEnd(ok);
 }
 
-// A controller left in transfer mode takes no parameters: the end words are
-// repeated until it confirms them, after the link has come back if need be.
-void TBinaryTransferJob::ConfirmEnd(bool ok, int attemptsLeft)
+// The end words are a command word: they go out once. Without the
+// controller's acknowledgement it may still be in transfer mode, which is
+// said so rather than guessed away by sending them again.
+void TBinaryTransferJob::ConfirmEnd(bool ok)
 {
-  WriteConfirmed(TransferModeAddress, {EndWord1, EndWord2}, [this, ok, attemptsLeft](bool left) {
-    if (left) {
+  WriteConfirmed(TransferModeAddress, {EndWord1, EndWord2}, [this, ok](bool left) {
+    if (left)
       Finish(ok && (FSend || KeepReceivedImage()));
-      return;
-    }
-    const QString failure = tr("The controller did not confirm the end of the transfer.");
-    if (attemptsLeft <= 0 || !Engine().PortOpen()) {
-      Finish(false, failure);
-      return;
-    }
-    AwaitLinkUp(Timings().DetectTimeout, [this, ok, attemptsLeft, failure](bool up) {
-      if (up)
-        ConfirmEnd(ok, attemptsLeft - 1);
-      else
-        Finish(false, failure);
-    });
+    else if (!Engine().PortOpen())
+      FinishLost();
+    else
+      FinishUnconfirmed(tr("The controller did not confirm the end of the transfer; it may still be in transfer mode."));
   });
 }
 
@@ -307,19 +275,19 @@ bool TBinaryTransferJob::KeepReceivedImage()
   if (FImage == TBinaryImage::Parameters) {
     if (got >= ParamImageSize && got < ParamImageSize + XmodemBlockSize)
       keep = ParamImageSize;
-  } else if (got >= PlcMinimumSize && got % PlcSizeUnit == 0) {
+  } else if (got >= PlcImageMinimumSize && got % PlcImageSizeUnit == 0) {
     keep = got;
   }
   if (keep < 0) {
     Log(QStringLiteral("ReceiveBinary wrong size"), QString::number(got));
-    Prompts().Information(tr("Received file has wrong filesize"));
+    Tell(TPromptKind::Information, tr("Received file has wrong filesize"));
     return false;
   }
   FTarget->seek(0);
   const QByteArray image = FTarget->read(keep);
   QSaveFile out(FFileName);
   if (image.size() != keep || !out.open(QIODevice::WriteOnly) || out.write(image) != keep || !out.commit()) {
-    Prompts().Error(tr("Cannot write %1").arg(FFileName));
+    Tell(TPromptKind::Error, tr("Cannot write %1").arg(FFileName));
     return false;
   }
   Log(QStringLiteral("ReceiveBinary"), QStringLiteral("%1 bytes to %2").arg(keep).arg(FFileName));

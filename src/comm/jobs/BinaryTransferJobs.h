@@ -4,7 +4,7 @@
 // which image is meant, and opens its side with "666" (it receives) or on the
 // PC's "C" (it sends). Received images reach their file only when complete,
 // and a transfer is done only once the controller has confirmed that it left
-// transfer mode.
+// transfer mode (the end words go out once, like every command word).
 
 #include "LinkJob.h"
 #include "comm/Xmodem.h"
@@ -20,7 +20,7 @@ enum class TBinaryImage { Plc, Parameters };
 class TBinaryTransferJob : public TLinkJob {
   Q_OBJECT
 public:
-  // Sending checks the file (and asks the user about it) before it starts.
+  // Sending checks the file again (the user confirmed it before, see PlcImage.h).
   TBinaryTransferJob(TCommunication &engine, TBinaryImage image, bool send, const QString &fileName);
   ~TBinaryTransferJob() override;
 
@@ -28,8 +28,11 @@ protected:
   void Run() override;
   void Input(const QByteArray &bytes) override;
   void LineLost() override;
+  void Cleanup() override;
 
 private:
+  void DropProtocol();
+  void ProtocolFailed(TXmodemError error);
   bool CheckPlcFile();
   bool CheckParamFile();
   void EnterTransferMode();
@@ -39,7 +42,7 @@ private:
   void ProtocolEnded(bool ok);
   bool KeepReceivedImage();
   void LeaveTransferMode(bool ok);
-  void ConfirmEnd(bool ok, int attemptsLeft);
+  void ConfirmEnd(bool ok);
 
   TBinaryImage FImage;
   bool FSend;

@@ -2,7 +2,6 @@
 
 #include "comm/Communication.h"
 #include "comm/ControllerCommands.h"
-#include "platform/UserPrompts.h"
 
 // --- line rate ---------------------------------------------------------------------
 
@@ -30,6 +29,11 @@ void TBaudJob::Run()
   connect(&e, &TCommunication::StateChanged, this, [this](TCommunicationState s) {
     if (s == csBaudChange && Engine().Baud() == FRate)
       Finish(true);
+  });
+  // The acknowledgement was lost, and the controller answers at its old rate.
+  connect(&e, &TCommunication::ControllerRateFound, this, [this](int rate) {
+    if (rate != FRate)
+      FinishUnconfirmed(tr("The controller did not take the rate %1; it is at %2 baud.").arg(FRate).arg(rate));
   });
   e.SetBaud(FRate);
 }
@@ -70,8 +74,10 @@ void TTooOldProbeJob::Report()
 {
   TCommunication &e = Engine();
   e.FTooOldReported = true;
-  Prompts().Warning(tr("Software on Device is too old, there will not be all function available!"));
-  emit e.FirmwareUpdateSuggested();
+  Tell(TPromptKind::Warning, tr("Software on Device is too old, there will not be all function available!"));
+  // The update is offered once the warning has been shown: whoever presents
+  // the job heard of its end first.
+  connect(this, &TLinkJob::Finished, &e, &TCommunication::FirmwareUpdateSuggested);
   e.ZEMOInfo()->Clear();
   End();
 }

@@ -113,27 +113,51 @@ void TLinkJob::LineLost()
   Finish(false);
 }
 
+QString TLinkJob::LinkLostText() { return tr("The link to the controller was lost."); }
+
+void TLinkJob::FinishUnconfirmed(const QString &text)
+{
+  if (FEnded)
+    return;
+  Tell(TPromptKind::Warning, text);
+  Finish(false, text);
+}
+
+void TLinkJob::FinishLost()
+{
+  if (FEnded)
+    return;
+  Tell(TPromptKind::Error, LinkLostText());
+  Finish(false, LinkLostText());
+}
+
 void TLinkJob::Finish(bool ok, const QString &failure)
 {
   if (FEnded)
     return;
   FEnded = true;
   FOk = ok;
-  FFailure = failure;
+  FFailure = failure.isEmpty() && !ok && !FNotices.isEmpty() ? FNotices.first().Text : failure;
   CancelAfter();
   FAwaitThen = nullptr;
   disconnect(FLinkUpWatch);
   ReleaseInput();
+  Cleanup();
   if (FBusyShown) {
     FBusyShown = false;
     emit BusyEnded();
   }
   if (FEngine.FJob == this)
     FEngine.FJob = nullptr;
-  Log(QStringLiteral("Job end"), FTitle + (ok ? QStringLiteral(": done") : QStringLiteral(": failed ") + failure));
-  emit Finished(ok, failure);
-  if (!FIsPart)
-    deleteLater();
+  Log(QStringLiteral("Job end"), FTitle + (ok ? QStringLiteral(": done") : QStringLiteral(": failed ") + FFailure));
+  // Heard on the next turn, once whatever called Finish has returned: a
+  // listener may show a dialog or start the next job without the rest of
+  // this job's code running underneath it, or after it.
+  QMetaObject::invokeMethod(this, [this] {
+    emit Finished(FOk, FFailure);
+    if (!FIsPart)
+      deleteLater();
+  }, Qt::QueuedConnection);
 }
 
 void TLinkJob::After(int ms, std::function<void()> step)
@@ -195,8 +219,6 @@ void TLinkJob::ReleaseInput()
   FHoldsInput = false;
   FEngine.ReleaseInput(this);
 }
-
-IUserPrompts &TLinkJob::Prompts() { return FEngine.FPrompts; }
 
 const TLinkTimings &TLinkJob::Timings() const { return FEngine.FTimings; }
 

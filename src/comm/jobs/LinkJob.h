@@ -8,9 +8,16 @@
 // event loop, so whoever asked for it can connect to its signals first. A job
 // that cannot run (port closed, another job running) still ends with
 // Finished(false, ...), so a caller always hears how it went.
+//
+// A job ends through Finish() alone: the first call gives the line back at
+// once, and Finished follows on the next turn of the event loop, when the
+// job's own code has returned. Whoever hears it (a window showing a dialog,
+// the command-line tool ending its wait) therefore never runs inside the job,
+// and the job is deleted right after it has been heard.
 
 #include "comm/CommunicationState.h"
 #include "comm/LinkClock.h"
+#include "platform/UserPrompts.h"
 
 #include <QByteArray>
 #include <QList>
@@ -18,7 +25,6 @@
 #include <QString>
 #include <functional>
 
-class IUserPrompts;
 class TCommunication;
 struct TLinkTimings;
 
@@ -34,6 +40,18 @@ public:
   bool Succeeded() const { return FEnded && FOk; }
   // Why it failed (empty on success or when the user has been told already).
   QString Failure() const { return FFailure; }
+
+  // What a lost line reads as, for every job.
+  static QString LinkLostText();
+
+  // What the user is to be told about this run, in order. Whoever presents
+  // the job shows them once its end has been announced; a job never shows
+  // anything itself.
+  struct TNotice {
+    TPromptKind Kind;
+    QString Text;
+  };
+  QList<TNotice> Notices() const { return FNotices; }
 
 signals:
   // The busy display: its range once, then each step.
@@ -54,8 +72,20 @@ protected:
   virtual void Input(const QByteArray &bytes) { Q_UNUSED(bytes); }
 
   // Ends the job: gives the line's input back, hides the busy display and
-  // announces the result. Only the first call counts.
+  // announces the result on the next turn. Only the first call counts. A
+  // failure without a text of its own is explained by the first notice.
   void Finish(bool ok, const QString &failure = QString());
+  // Something the user must see (a file problem, a time-out, a lost link).
+  void Tell(TPromptKind kind, const QString &text) { FNotices.append({kind, text}); }
+  // The link went away under the job: told, and the job ends failed.
+  void FinishLost();
+  // A command word went out and its answer did not come back: whether the
+  // controller acted on it is unknown, which the user is told. It is never
+  // sent again.
+  void FinishUnconfirmed(const QString &text);
+  // Whatever the job holds besides the line (a protocol, files) is let go
+  // here, once, when the job ends by any path.
+  virtual void Cleanup() {}
   // Runs `step` after `ms` milliseconds unless the job has ended by then.
   // One pending step at a time: a new one replaces the old.
   void After(int ms, std::function<void()> step);
@@ -83,7 +113,6 @@ protected:
   void ReleaseInput();
 
   TCommunication &Engine() { return FEngine; }
-  IUserPrompts &Prompts();
   const TLinkTimings &Timings() const;
   void Log(const QString &label, const QString &text = QString());
 
@@ -104,6 +133,7 @@ private:
   bool FIsPart = false;
   bool FOwnStateChange = false;
   QString FFailure;
+  QList<TNotice> FNotices;
   TLinkJob *FActivePart = nullptr;
   int FAwaitAddress = -1;
   std::function<void(bool ok)> FAwaitThen;

@@ -13,7 +13,7 @@ void TSaveEEJob::Run()
 {
   TCommunication &e = Engine();
   if (!e.PortOpen() && !e.OpenPort(true)) {
-    Finish(false); // opening has told the user why
+    Finish(false); // the link's presenter asks the user about the port
     return;
   }
   e.DebugLog(QStringLiteral("SaveEE"));
@@ -75,7 +75,7 @@ void TSaveEEJob::LineLost()
   // on so that the watchdog can bring the link back.
   if (FTimersOff)
     Engine().EnableTimer(true);
-  Finish(false, tr("The controller did not confirm the EEPROM save."));
+  FinishUnconfirmed(tr("The controller did not confirm the EEPROM save."));
 }
 
 void TSaveEEJob::ThroughMenu()
@@ -85,7 +85,7 @@ void TSaveEEJob::ThroughMenu()
   const QByteArray code = e.Settings().ServiceCode.toLatin1();
   TypeAndWait(code, "ZEMO", Timings().WordWait, [this](bool menu) {
     if (!menu) {
-      Prompts().Warning(tr("EEPROM Login Error"));
+      Tell(TPromptKind::Warning, tr("EEPROM Login Error"));
       MenuEnd(false);
       return;
     }
@@ -93,7 +93,7 @@ void TSaveEEJob::ThroughMenu()
       BusyStep(4);
       if (!asked) {
         Engine().DebugLog(QStringLiteral("EEPROM WaitError"));
-        Prompts().Warning(tr("EEPROM WaitError"));
+        Tell(TPromptKind::Warning, tr("EEPROM WaitError"));
         MenuEnd(false);
         return;
       }
@@ -101,7 +101,7 @@ void TSaveEEJob::ThroughMenu()
         BusyStep(5);
         if (!written) {
           Engine().DebugLog(QStringLiteral("EEPROM WaitError2"));
-          Prompts().Warning(tr("EEPROM WaitError"));
+          Tell(TPromptKind::Warning, tr("EEPROM WaitError"));
         } else {
           BusyStep(6);
         }
@@ -177,7 +177,7 @@ void TResetJob::ThroughMenu()
         Finish(false);
     };
     if (!menu) {
-      Prompts().Warning(tr("EEPROM Login Error"));
+      Tell(TPromptKind::Warning, tr("EEPROM Login Error"));
       end(false);
       return;
     }
@@ -186,7 +186,7 @@ void TResetJob::ThroughMenu()
         BusyStep(3);
       } else {
         Engine().DebugLog(QStringLiteral("EEPROM WaitError"));
-        Prompts().Warning(tr("EEPROM WaitError"));
+        Tell(TPromptKind::Warning, tr("EEPROM WaitError"));
       }
       end(reset);
     });
@@ -210,5 +210,5 @@ void TResetJob::LineLost()
   if (FRestarting)
     return;
   Engine().EnableTimer(true);
-  Finish(false, tr("The controller did not confirm the reset."));
+  FinishUnconfirmed(tr("The controller did not confirm the reset."));
 }

@@ -62,7 +62,7 @@ void TTextLoadJob::Listen()
   FLines.clear();
   HoldInput();
   After(Timings().TextLoadTimeout, [this] {
-    Prompts().Error(tr("Loading parameter from ZEMO was not succesful. A timeout error occured."));
+    Tell(TPromptKind::Error, tr("Loading parameter from ZEMO was not succesful. A timeout error occured."));
     End(false);
   });
   Engine().WriteToPort(QByteArrayLiteral("222"));
@@ -93,7 +93,7 @@ void TTextLoadJob::LineLost()
   Log(QStringLiteral("LoadParamsText aborted"));
   if (FTaken)
     Engine().EnableCommunication(true);
-  Finish(false, tr("The link to the controller was lost."));
+  FinishLost();
 }
 
 void TTextLoadJob::End(bool complete)
@@ -114,7 +114,7 @@ void TTextLoadJob::End(bool complete)
     file.Source() = FLines;
     file.Save();
   } catch (const std::exception &ex) {
-    Prompts().Error(QString::fromLocal8Bit(ex.what()));
+    Tell(TPromptKind::Error, QString::fromLocal8Bit(ex.what()));
     Finish(false);
     return;
   }
@@ -140,7 +140,7 @@ void TTextSaveJob::Run()
     file.SetFileName(FFileName);
     FFileLines = file.Source();
   } catch (const std::exception &ex) {
-    Prompts().Error(QString::fromLocal8Bit(ex.what()));
+    Tell(TPromptKind::Error, QString::fromLocal8Bit(ex.what()));
     Finish(false);
     return;
   }
@@ -195,7 +195,7 @@ void TTextSaveJob::LineLost()
   Log(QStringLiteral("SaveParamsText aborted"));
   if (FTaken)
     Engine().EnableTimer(true);
-  Finish(false, tr("The link to the controller was lost."));
+  FinishLost();
 }
 
 void TTextSaveJob::End(bool complete)
@@ -204,7 +204,7 @@ void TTextSaveJob::End(bool complete)
   CancelAfter();
   TCommunication &e = Engine();
   if (!complete)
-    Prompts().Error(tr("Saving parameter to ZEMO was not succesful. A timeout error occured."));
+    Tell(TPromptKind::Error, tr("Saving parameter to ZEMO was not succesful. A timeout error occured."));
   SetLinkState(csConnected);
   e.EnableTimer(true);
   e.SetBaud(e.Settings().Baud);
