@@ -32,5 +32,5 @@ int CmdPlcTemplate(const TArgs &a);
 int CmdPceVars(const TArgs &a);
 // compare A B [--json]: A and B each a parameter file, defaults or device
 int CmdCompare(const TArgs &a);
-// snapshot PROJECT --port P (--as-found | --as-left | --name NAME)
+// snapshot PROJECT --port P (--as-found [--replace] | --as-left | --name NAME)
 int CmdSnapshot(const TArgs &a);

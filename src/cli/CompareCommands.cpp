@@ -185,13 +185,16 @@ int Snapshot(TArgs a)
   int exitCode = ExitOk;
   if (!TakeTrailingOptions(a, exitCode))
     return exitCode;
-  const QString usage = QStringLiteral("snapshot needs PROJECT and one of --as-found, --as-left or --name NAME.");
+  const QString usage = QStringLiteral("snapshot needs PROJECT and one of --as-found [--replace], --as-left or --name NAME.");
   QString projectFile, name;
   TSnapshot::TKind kind = TSnapshot::skNamed;
   int kinds = 0;
+  bool replace = false;
   for (int i = 0; i < a.Rest.size(); ++i) {
     const QString &s = a.Rest[i];
-    if (s == QLatin1String("--as-found")) {
+    if (s == QLatin1String("--replace")) {
+      replace = true;
+    } else if (s == QLatin1String("--as-found")) {
       kind = TSnapshot::skAsFound;
       ++kinds;
     } else if (s == QLatin1String("--as-left")) {
@@ -207,7 +210,7 @@ int Snapshot(TArgs a)
       return Fail(ExitUsage, usage);
     }
   }
-  if (projectFile.isEmpty() || kinds != 1)
+  if (projectFile.isEmpty() || kinds != 1 || (replace && kind != TSnapshot::skAsFound))
     return Fail(ExitUsage, usage);
   QString why;
   if (kind == TSnapshot::skNamed && !TSnapshots::IsValidName(name, why))
@@ -222,6 +225,17 @@ int Snapshot(TArgs a)
   auto session = OpenDetected(a, exitCode);
   if (!session)
     return exitCode;
+  // The set as found is taken once per controller and project: a second one
+  // would pass the controller as left off as found and hide every change.
+  if (const int serial = session->Engine().ZEMOInfo()->SerialNo(); kind == TSnapshot::skAsFound && !replace) {
+    const TSnapshot *kept = project.Snapshots().Find(TSnapshots::AsFoundName(QString::number(serial)));
+    if (serial >= 0 && kept != nullptr)
+      return Fail(ExitController, QStringLiteral("snapshot: %1 already holds the set of controller %2 as found on %3; "
+                                                 "--replace takes it anew.")
+                                    .arg(projectFile)
+                                    .arg(serial)
+                                    .arg(kept->Taken.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))));
+  }
   TCompareSide device;
   if (!ReadDevice(a, *session, device, exitCode))
     return exitCode;

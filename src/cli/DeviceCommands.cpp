@@ -1,6 +1,7 @@
 // Commands on the controller as a whole (detect, save-ee, reset, baud) and on
 // single settings through their parameter objects (get, set).
 #include "CliCommands.h"
+#include "model/SettingLimits.h"
 #include "CliSession.h"
 #include "LoadedProject.h"
 #include "model/SettingAccess.h"
@@ -174,6 +175,9 @@ int CmdSetting(const TArgs &given)
       || (set && !ParseNumber(a.Rest[2], value)))
     return Fail(ExitUsage, set ? "set needs a kind, a channel and a value, e.g. set ptDitherAmp 2 400."
                                : "get needs a kind and a channel, e.g. get ptAMaxMa 0.");
+  // Refused before the line is opened: nothing of it reaches the controller.
+  if (set && !InSettingRange(kind, value))
+    return Fail(ExitUsage, QStringLiteral("set: %1").arg(SettingRangeRefusal(kind, channel, value)));
 
   const TAppPaths paths(ToolDataRoots());
   std::unique_ptr<TLoadedProject> project;
@@ -228,7 +232,9 @@ int CmdSetting(const TArgs &given)
   } else {
     Out(QStringLiteral("%1(%2)=%3").arg(a.Rest[0]).arg(channel).arg(now));
   }
-  if (set && now != (access->IsFlag() ? int(value != 0) : value))
+  // A value the controller rounds to what it can store (the dither) is
+  // adjusted, not refused: it holds the nearest it can.
+  if (set && now != (access->IsFlag() ? int(value != 0) : value) && access->State() != TVerifyState::vsAdjusted)
     return Fail(ExitController, QStringLiteral("The controller holds %1 where %2 was set.").arg(now).arg(value));
   return ExitOk;
 }

@@ -439,7 +439,8 @@ QJsonArray JournalArray(const TChangeJournal &journal)
       entry.insert(QStringLiteral("old"), e.OldValue);
       entry.insert(QStringLiteral("new"), e.NewValue);
       entry.insert(QStringLiteral("outcome"), VerifyStateWord(e.Outcome));
-      if (e.Outcome == TVerifyState::vsConfirmed || e.Outcome == TVerifyState::vsDiffers)
+      if (e.Outcome == TVerifyState::vsConfirmed || e.Outcome == TVerifyState::vsDiffers
+          || e.Outcome == TVerifyState::vsAdjusted)
         entry.insert(QStringLiteral("controller"), e.ControllerValue);
     }
     out.append(entry);

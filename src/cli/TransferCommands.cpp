@@ -3,6 +3,10 @@
 #include "CliCommands.h"
 #include "CliSession.h"
 #include "comm/jobs/PlcImage.h"
+#include "model/ParameterFile.h"
+#include "model/SettingLimits.h"
+
+#include <cstdio>
 
 #include <QElapsedTimer>
 #include <memory>
@@ -39,6 +43,28 @@ std::unique_ptr<TCliSession> OpenDetected(const TArgs &a, bool answerYes, int &e
   return session;
 }
 
+// A file with a setting outside its range is not sent at all: the
+// controller would take every word of it as it stands.
+int RefuseOutOfRange(const QString &fileName)
+{
+  if (!QFileInfo(fileName).isFile())
+    return ExitOk; // the transfer says what is wrong with it
+  TParameterFile checked;
+  try {
+    checked.LoadFromFile(fileName);
+  } catch (const EParameterFileError &) {
+    return ExitOk;
+  }
+  const QStringList refusals = OutOfRangeSettings(checked);
+  for (const QString &why : refusals)
+    std::fprintf(stderr, "zemovt-cli: %s\n", qPrintable(why));
+  if (refusals.isEmpty())
+    return ExitOk;
+  return Fail(ExitUsage, QStringLiteral("params-upload: %1 holds %2 settings outside their limits; nothing was written.")
+                           .arg(fileName)
+                           .arg(refusals.size()));
+}
+
 int Transfer(const TArgs &a)
 {
   QStringList rest = a.Rest;
@@ -46,6 +72,10 @@ int Transfer(const TArgs &a)
   if (rest.size() != 1 || rest[0].startsWith(QLatin1String("--")))
     return Fail(ExitUsage, QStringLiteral("%1 needs one file (and --yes for plc-upload).").arg(a.Command));
   const QString file = rest[0];
+  if (a.Command == QLatin1String("params-upload")) {
+    if (const int refused = RefuseOutOfRange(file); refused != ExitOk)
+      return refused;
+  }
   int exitCode = ExitOk;
   auto session = OpenDetected(a, yes, exitCode);
   if (!session)

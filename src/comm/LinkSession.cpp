@@ -77,6 +77,9 @@ void TLinkSession::FollowLinkState()
     break;
   case csNewDevice:
     FParametersValid = true;
+    // Every open editor and view asks for what it shows: nothing it shows
+    // was read from this controller yet.
+    parameters.AskForRefresh();
     break;
   default:
     FParametersValid = false;

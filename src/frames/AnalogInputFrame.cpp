@@ -125,7 +125,7 @@ TAnalogInputFrame::TAnalogInputFrame(QWidget *parent)
   int column = 0;
   for (const TRaw &raw : raws) {
     // The upper limit of the lower error threshold follows max neg.
-    TQuorSpinEdit *field = AddSetting(raw.Kind, raw.Name, 0, raw.Kind == ptAnaMxxn ? 0 : RawMax);
+    TQuorSpinEdit *field = AddSetting(raw.Kind, raw.Name);
     auto *label = new QLabel(tr(raw.Label));
     label->setBuddy(field);
     rawRow->addWidget(label, 0, column);
@@ -165,7 +165,7 @@ TAnalogInputFrame::TAnalogInputFrame(QWidget *parent)
     {ptAnaNxp, "FScaleMaxNeg", QT_TR_NOOP("max neg &Scale")},
   };
   for (const TScale &scale : scaleFields) {
-    TQuorSpinEdit *field = AddSetting(scale.Kind, scale.Name, -ScaleLimit, ScaleLimit);
+    TQuorSpinEdit *field = AddSetting(scale.Kind, scale.Name);
     auto *label = new QLabel(tr(scale.Label));
     label->setBuddy(field);
     scales->addWidget(label);
@@ -205,7 +205,7 @@ TAnalogInputFrame::TAnalogInputFrame(QWidget *parent)
 
   auto *filterRow = new QHBoxLayout;
   auto *filterLbl = new QLabel(tr("Filter &Time:"));
-  TQuorSpinEdit *filter = AddSetting(ptAnaExp, "FFilter", 0, FilterMax);
+  TQuorSpinEdit *filter = AddSetting(ptAnaExp, "FFilter");
   filter->setMinimumWidth(90);
   filterLbl->setBuddy(filter);
   filterRow->addWidget(filterLbl);
@@ -260,11 +260,11 @@ TAnalogInputFrame::TAnalogInputFrame(QWidget *parent)
   RebuildCurve();
 }
 
-TQuorSpinEdit *TAnalogInputFrame::AddSetting(TParamTypes kind, const char *name, int minValue, int maxValue)
+TQuorSpinEdit *TAnalogInputFrame::AddSetting(TParamTypes kind, const char *name)
 {
   auto *field = new TQuorSpinEdit;
   field->setObjectName(QLatin1String(name));
-  field->SetLimits(minValue, maxValue);
+  field->SetSettingLimits(kind);
   field->SetIncrement(10);
   FFields << std::make_pair(kind, field);
   BindSetting(
@@ -419,7 +419,11 @@ void TAnalogInputFrame::ApplyElement(const TUpdateElement &element)
     break;
   case ptAnaRaw:
     FRawData->SetValue(value);
-    if (!IsOffline()) {
+    // Without a link the raw value is no signal: a spread from before would
+    // offer a calibration point the controller no longer shows.
+    if (IsOffline()) {
+      FRawSpread.Clear();
+    } else {
       FRawSpread.Add(Now(), value);
       const bool had = FHaveRaw;
       FHaveRaw = true;
@@ -680,8 +684,14 @@ void TAnalogInputFrame::Teach(TParamTypes kind)
 bool TAnalogInputFrame::eventFilter(QObject *watched, QEvent *event)
 {
   TQuorSpinEdit *errorBottom = Field(ptAnaMxxn);
-  if (watched == errorBottom && event->type() == QEvent::FocusIn)
-    errorBottom->SetLimits(0, Field(ptAnaMxn)->IntValue());
+  // The bottom error threshold lies below the largest negative raw value;
+  // without one it keeps the range every raw value has.
+  if (watched == errorBottom && event->type() == QEvent::FocusIn) {
+    if (const int maxNeg = Field(ptAnaMxn)->IntValue(); maxNeg > 0)
+      errorBottom->SetLimits(0, maxNeg);
+    else
+      errorBottom->SetSettingLimits(ptAnaMxxn);
+  }
   return TConnectionFrame::eventFilter(watched, event);
 }
 

@@ -27,9 +27,6 @@ class TAnalogInputFrame : public TConnectionFrame {
   Q_OBJECT
 public:
   enum TInputType { itPotentiometer, itJoystick, itCurrentLoop, itVoltage, itAngle, it24V, it12V };
-  static constexpr int RawMax = 20000;
-  static constexpr int ScaleLimit = 20000;
-  static constexpr int FilterMax = 10000;
   // The raw value's spread is taken over this time.
   static constexpr int SpreadWindowMs = 1000;
 
@@ -84,7 +81,7 @@ protected:
   void showEvent(QShowEvent *event) override;
 
 private:
-  TQuorSpinEdit *AddSetting(TParamTypes kind, const char *name, int minValue, int maxValue);
+  TQuorSpinEdit *AddSetting(TParamTypes kind, const char *name);
   void ShowState();
   void ShowType(int type);
   void TypeChosen();

@@ -337,7 +337,9 @@ void TConnectionFrame::BindSetting(TQuorSpinEdit *field, TParamTypes kind, std::
 
 void TConnectionFrame::CommitSetting(const TSettingBinding &binding)
 {
-  if (FUpdating || FSubject == nullptr)
+  // Only what the user typed or stepped goes out, and only as the field
+  // shows it: cut to its limits, or not at all when the field refuses it.
+  if (FUpdating || FSubject == nullptr || !binding.Field->Modified() || !binding.Field->AcceptTyped())
     return;
   binding.Field->SetModified(false);
   binding.Set(binding.Field->IntValue());

@@ -5,6 +5,7 @@
 #include "frames/RampRegisterFrame.h"
 #include "model/Parameters.h"
 #include "model/PropValve.h"
+#include "model/SettingLimits.h"
 #include "model/Ramp.h"
 #include "model/UpdateElement.h"
 #include "project/ConnectionHeader.h"
@@ -21,11 +22,11 @@
 
 namespace {
 
-TQuorSpinEdit *NumberField(const char *name, int minValue, int maxValue, int step)
+TQuorSpinEdit *NumberField(const char *name, TParamTypes kind, int step)
 {
   auto *field = new TQuorSpinEdit;
   field->setObjectName(QLatin1String(name));
-  field->SetLimits(minValue, maxValue);
+  field->SetSettingLimits(kind);
   field->SetIncrement(step);
   field->SetCutsToLimits(true);
   field->setMinimumWidth(110);
@@ -65,12 +66,12 @@ TPropValveFrame::TPropValveFrame(QWidget *parent)
   // Numbers of four digits need no more room than this; wide fields only
   // push the switches out of sight.
   form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-  FDitherAmpl = NumberField("FDitherAmpl", 0, 480, 10);
-  FDitherFreq = NumberField("FDitherFreq", MinFrequency, MaxFrequency, 1);
-  FIMax = NumberField("FIMax", 50, 1130, 10);
-  FIMin = NumberField("FIMin", 0, 3100, 10);
-  FIPrep = NumberField("FIPrep", -500, 3100, 10);
-  FResistance = NumberField("FResistance", 2, 60, 10);
+  FDitherAmpl = NumberField("FDitherAmpl", ptDitherAmp, 10);
+  FDitherFreq = NumberField("FDitherFreq", ptDitherFreq, 1);
+  FIMax = NumberField("FIMax", ptAMaxMa, 10);
+  FIMin = NumberField("FIMin", ptAMinMa, 10);
+  FIPrep = NumberField("FIPrep", ptAIprMa, 10);
+  FResistance = NumberField("FResistance", ptR20, 10);
   form->addRow(tr("Dither amplitude [Prm]"), FDitherAmpl);
   form->addRow(tr("Dither frequency [Hz]"), FDitherFreq);
   form->addRow(tr("I-max [mA]"), FIMax);
@@ -197,13 +198,14 @@ int TPropValveFrame::RepresentableAmplitude(int amplitude, int frequency)
 
 int TPropValveFrame::SpunFrequency(int value, bool up)
 {
+  const TSettingRange range = *SettingRange(ptDitherFreq);
   int i = value;
   int candidate = RepresentableFrequency(i);
   if (up) {
-    while (candidate < value && candidate < MaxFrequency)
+    while (candidate < value && candidate < range.Max)
       candidate = RepresentableFrequency(++i);
   } else {
-    while (candidate > value && candidate >= MinFrequency + 1)
+    while (candidate > value && candidate >= range.Min + 1)
       candidate = RepresentableFrequency(--i);
   }
   return candidate;

@@ -22,8 +22,6 @@ class TRampRegisterFrame;
 class TPropValveFrame : public TConnectionFrame {
   Q_OBJECT
 public:
-  static constexpr int MinFrequency = 25;
-  static constexpr int MaxFrequency = 250;
 
   explicit TPropValveFrame(QWidget *parent = nullptr);
 

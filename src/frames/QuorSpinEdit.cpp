@@ -1,5 +1,8 @@
 #include "frames/QuorSpinEdit.h"
 
+#include "model/Parameters.h"
+#include "model/SettingLimits.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -43,21 +46,68 @@ bool TQuorSpinEdit::Parse(const QString &text, double &value) const
 double TQuorSpinEdit::Value() const
 {
   double value = 0;
-  return Parse(lineEdit()->text(), value) ? value : FValue;
+  if (!Parse(lineEdit()->text(), value))
+    return FValue;
+  return FCutToLimits ? Cut(value) : value;
+}
+
+bool TQuorSpinEdit::IsUnknown(double value)
+{
+  return value == double(TParameters::UnknownValue);
 }
 
 void TQuorSpinEdit::SetValue(double value)
 {
-  FValue = Cut(value);
-  lineEdit()->setText(Format(FValue));
+  const bool wasUnknown = FUnknown;
+  FUnknown = IsUnknown(value);
+  // A value not read yet is shown as none, never as a limit it would be
+  // cut to.
+  FValue = FUnknown ? value : Cut(value);
+  lineEdit()->setText(FUnknown ? QString() : Format(FValue));
+  if (wasUnknown != FUnknown)
+    ShowVerified();
 }
 
 void TQuorSpinEdit::SetLimits(double minValue, double maxValue)
 {
   FMin = minValue;
   FMax = maxValue;
-  if (LimitsInForce())
+  // Typing is the user's: new limits judge it when the field is left, they
+  // do not replace it with a value nobody typed.
+  if (LimitsInForce() && !FModified)
     SetValue(Value());
+}
+
+void TQuorSpinEdit::SetSettingLimits(TParamTypes kind)
+{
+  if (const auto range = SettingRange(kind))
+    SetLimits(range->Min, range->Max);
+}
+
+bool TQuorSpinEdit::AcceptTyped()
+{
+  double typed = 0;
+  if (!Parse(lineEdit()->text(), typed)) {
+    SetValue(FValue);
+    FModified = false;
+    return false;
+  }
+  if (LimitsInForce() && (typed < FMin || typed > FMax)) {
+    if (!FCutToLimits) {
+      Refuse();
+      return false;
+    }
+    typed = Cut(typed);
+  }
+  SetValue(typed);
+  return true;
+}
+
+void TQuorSpinEdit::Refuse()
+{
+  FRefusal = LimitText(FMin, FMax);
+  selectAll();
+  QToolTip::showText(mapToGlobal(rect().bottomLeft()), FRefusal, this);
 }
 
 void TQuorSpinEdit::SetDecimals(int value)
@@ -155,7 +205,8 @@ bool TQuorSpinEdit::UserIsTyping() const
 
 void TQuorSpinEdit::TakeValue(double value, bool onlineBlocked)
 {
-  if (!UserIsTyping() && Value() != Cut(value)) {
+  const bool differs = IsUnknown(value) ? !FUnknown : (FUnknown || Value() != Cut(value));
+  if (!UserIsTyping() && differs) {
     SetValue(value);
     FModified = false;
   }
@@ -194,7 +245,19 @@ void TQuorSpinEdit::ShowVerified()
     base = QColor(222, 226, 236);
     tip = tr("%1 is kept here only; it was not written to the controller.").arg(Format(FVerified.Written));
     break;
+  case TVerifyState::vsAdjusted:
+    base = QColor(214, 240, 232);
+    tip = tr("%1 was written; the controller holds it as %2.")
+            .arg(Format(FVerified.Written), Format(FVerified.Controller));
+    break;
+  case TVerifyState::vsFailed:
+    base = QColor(255, 222, 170);
+    tip = tr("%1 was written, but the controller never answered; the next read shows what it holds.")
+            .arg(Format(FVerified.Written));
+    break;
   case TVerifyState::vsNone:
+    if (FUnknown)
+      tip = tr("Not read from the controller yet.");
     break;
   }
   p.setColor(QPalette::Base, base);
@@ -228,16 +291,16 @@ void TQuorSpinEdit::focusOutEvent(QFocusEvent *event)
   const bool parsed = Parse(lineEdit()->text(), typed);
   if (LimitsInForce() && parsed && (typed < FMin || typed > FMax) && !isReadOnly()) {
     if (FCutToLimits) {
+      typed = Cut(typed);
       SetValue(typed);
     } else {
-      FRefusal = LimitText(FMin, FMax);
       QAbstractSpinBox::focusOutEvent(event);
       // Back into the field once the focus change is over.
       QTimer::singleShot(0, this, [this] {
         setFocus(Qt::OtherFocusReason);
-        selectAll();
-        QToolTip::showText(mapToGlobal(rect().bottomLeft()), FRefusal, this);
+        Refuse();
       });
+      FRefusal = LimitText(FMin, FMax);
       return;
     }
   }

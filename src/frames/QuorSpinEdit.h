@@ -16,6 +16,7 @@
 // - The field shows what became of the last change of its setting by its
 //   colour and tooltip.
 
+#include "model/ParamTypes.h"
 #include "model/VerifiedValue.h"
 
 #include <QAbstractSpinBox>
@@ -28,14 +29,21 @@ public:
 
   explicit TQuorSpinEdit(QWidget *parent = nullptr);
 
+  // The number in the field; where the field cuts typed values, cut to the
+  // limits as it will be committed.
   double Value() const;
   int IntValue() const { return qRound(Value()); }
-  // Shows the value (cut to the limits); not a user edit.
+  // Shows the value (cut to the limits; blank for a value not read yet);
+  // not a user edit.
   void SetValue(double value);
+  // The field shows no value because none has been read yet.
+  bool ShowsUnknown() const { return FUnknown; }
 
   double MinValue() const { return FMin; }
   double MaxValue() const { return FMax; }
   void SetLimits(double minValue, double maxValue);
+  // The limits of the setting of kind (the model's range rule).
+  void SetSettingLimits(TParamTypes kind);
   bool LimitsInForce() const { return FMin != 0 || FMax != 0; }
   double Increment() const { return FIncrement; }
   void SetIncrement(double value) { FIncrement = value; }
@@ -53,6 +61,11 @@ public:
   void SetModified(bool value) { FModified = value; }
   // The field is the active control and holds typing not yet committed.
   bool UserIsTyping() const;
+  // Makes the typed text the value to commit: a value beyond a limit is cut
+  // (and shown so) where the field cuts, and refused where it does not
+  // (false; the field says why and keeps the text). Text that is no number
+  // goes back to the last value and is not committed either.
+  bool AcceptTyped();
 
   // A value from the model: taken unless the user is typing, and only when
   // it differs from the one shown. The field is disabled while online
@@ -89,6 +102,8 @@ private:
   // Moves to value as a user step; fires Changed and the direction's click.
   void StepTo(double value);
   void CheckFocus();
+  void Refuse();
+  static bool IsUnknown(double value);
   void ShowVerified();
 
   double FMin = 0;
@@ -98,6 +113,7 @@ private:
   bool FCutToLimits = false;
   bool FModified = false;
   bool FAwayNoticed = false;
+  bool FUnknown = false;
   double FValue = 0;
   QTimer FFocusTimer;
   TVerifiedValue FVerified;

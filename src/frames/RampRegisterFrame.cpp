@@ -53,7 +53,7 @@ TRampRegisterFrame::TRampRegisterFrame(QWidget *parent)
       const TParamTypes kind = set == 0 ? text.Kind : Second(text.Kind);
       TRow row{kind, new TQuorSpinEdit, {}};
       row.Field->setObjectName(QStringLiteral("F%1%2").arg(QLatin1String(text.Name)).arg(set + 1));
-      row.Field->SetLimits(0, MaxTime);
+      row.Field->SetSettingLimits(kind);
       row.Field->SetIncrement(text.Time ? 10 : 100);
       row.Field->SetCutsToLimits(true);
       row.Field->setMinimumWidth(90);
@@ -185,7 +185,7 @@ void TRampRegisterFrame::SubjectChanged(const TSubjectChange &change)
 
 void TRampRegisterFrame::Commit(const TRow &row)
 {
-  if (FUpdating || FRamp == nullptr)
+  if (FUpdating || FRamp == nullptr || !row.Field->Modified() || !row.Field->AcceptTyped())
     return;
   row.Field->SetModified(false);
   FRamp->SetSetting(row.Kind, row.Field->IntValue());

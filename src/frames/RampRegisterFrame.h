@@ -18,8 +18,6 @@ class TRamp;
 class TRampRegisterFrame : public QWidget, public IObserver {
   Q_OBJECT
 public:
-  static constexpr int MaxTime = 32000;
-
   explicit TRampRegisterFrame(QWidget *parent = nullptr);
   ~TRampRegisterFrame() override;
 

@@ -50,7 +50,7 @@ TUserParam::TUserParam(QWidget *parent)
   FName->setObjectName(QStringLiteral("FName"));
   FName->installEventFilter(this);
   FValue->setObjectName(QStringLiteral("FValue"));
-  FValue->SetLimits(MinValue, MaxValue);
+  FValue->SetSettingLimits(ptUserParam);
   FValue->SetIncrement(10);
   FValue->SetCutsToLimits(true);
   FValue->setFixedWidth(ValueWidth);
@@ -86,6 +86,7 @@ void TUserParam::SetSubject(TConnection *subject, bool)
       FSubject->UnRegisterObserver(this);
     FSubject = parameter;
     FWaiting = false;
+    FValue->setReadOnly(false);
     FWasPolled = false;
     if (FSubject != nullptr)
       FSubject->RegisterObserver(this);
@@ -140,15 +141,17 @@ void TUserParam::SubjectChanged(const TSubjectChange &change)
 
 void TUserParam::Commit()
 {
-  if (FSubject == nullptr)
+  if (FSubject == nullptr || !FValue->Modified() || !FValue->AcceptTyped())
     return;
   FValue->SetModified(false);
   FSubject->SetValue(FValue->IntValue());
-  // The field rests until the controller has answered, so that the next
-  // step does not overtake the read-back of this one.
+  // The field rests until the controller has answered. It keeps the focus
+  // while it rests (read-only, not disabled): a disabled field would hand
+  // it to the next row's name, and whatever the user types ahead would
+  // rename that parameter.
   if (!OnlineBlocked() && FSubject->VerifyState(ptUserParam) == TVerifyState::vsPending) {
     FWaiting = true;
-    FValue->setEnabled(false);
+    FValue->setReadOnly(true);
   }
 }
 
@@ -157,9 +160,8 @@ void TUserParam::ValueArrived()
   if (!FWaiting || FSubject->VerifyState(ptUserParam) == TVerifyState::vsPending)
     return;
   FWaiting = false;
+  FValue->setReadOnly(false);
   FValue->setEnabled(!OnlineBlocked());
-  if (isVisible())
-    FValue->setFocus(Qt::OtherFocusReason);
 }
 
 void TUserParam::Entered()
@@ -174,13 +176,10 @@ void TUserParam::Entered()
 
 void TUserParam::Left()
 {
-  // The focus went because the field rests for the read-back: the user has
-  // not left it.
-  if (FWaiting && !FValue->isEnabled())
-    return;
   if (FValue->Modified())
     Commit();
   FWaiting = false;
+  FValue->setReadOnly(false);
   FValue->setEnabled(FSubject != nullptr && !OnlineBlocked());
   if (FWasPolled && FLink != nullptr && Address() >= 0)
     FLink->MultiReadAdd({Address()});

@@ -24,10 +24,6 @@ class TUserParameter;
 class TUserParam : public QWidget, public IObserver {
   Q_OBJECT
 public:
-  // Not the word's full range: the controller keeps a margin at both ends.
-  static constexpr int MinValue = -32630;
-  static constexpr int MaxValue = 32600;
-
   explicit TUserParam(QWidget *parent = nullptr);
 
   void SetLink(ILink *link) { FLink = link; }

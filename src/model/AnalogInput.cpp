@@ -81,7 +81,7 @@ void TAnalogInput::SetSetting(TParamTypes kind, int value)
   const int old = FSettings[i];
   FPrevious[i] = old;
   WriteThrough(
-    old, value, TSameValueNotice::WhenPending, kind, value, [&] { FSettings[i] = value; },
+    old, value, kind, value, [&] { FSettings[i] = value; },
     [&] { WriteAndReadBack(ParamAddress(kind, Channel()), value); });
   if (kind == ptAnaExp && FBlockRead)
     Commit();

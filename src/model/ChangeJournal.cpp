@@ -104,6 +104,10 @@ void TChangeJournal::VerifyChanged(const TVerifyNotice &notice)
       return;
     e.Outcome = notice.Value.State;
     e.ControllerValue = notice.Value.Controller;
+    // The controller stored the value as it can (a rounded dither
+    // frequency): that is the value the change set.
+    if (e.Outcome == TVerifyState::vsAdjusted)
+      e.NewValue = notice.Value.Controller;
     emit EntryChanged(int(i));
     return;
   }

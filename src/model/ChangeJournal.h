@@ -30,8 +30,9 @@ struct TJournalEntry {
   int Channel = 0;
   int OldValue = 0;
   int NewValue = 0;
-  // vsPending until the controller answers; vsConfirmed, vsDiffers or
-  // vsOffline then.
+  // vsPending until the controller answers; vsConfirmed, vsAdjusted (the
+  // new value is then the controller's), vsDiffers, vsFailed (no answer
+  // came) or vsOffline then.
   TVerifyState Outcome = TVerifyState::vsPending;
   // What the controller answered (confirmed and differs).
   int ControllerValue = 0;

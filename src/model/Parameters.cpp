@@ -326,6 +326,8 @@ void TParameters::LoadDefaults()
 
 void TParameters::Reset(int value)
 {
+  // Whatever was on its way is lost with the link.
+  FReadBacksDue.clear();
   // Values become unknown when the link comes or goes; writing them to a
   // controller would destroy its settings.
   TWriteGuard guard(FContext);
@@ -487,8 +489,28 @@ bool TParameters::RenameByUser(IConnectionHeader &header, const QString &name)
   return ::RenameByUser(header, name, FContext.Recorder);
 }
 
+void TParameters::AskForRefresh()
+{
+  for (TConnection *connection : AllConnections())
+    connection->Notify(TSubjectChange{});
+}
+
+void TParameters::ExpectReadBack(int address)
+{
+  ++FReadBacksDue[address];
+}
+
 void TParameters::Dispatch(int address, int value)
 {
+  // While a word was written more than once, every read-back but the last
+  // shows an earlier state of it: taken, it would undo the later change (the
+  // other half of a dither word, the partner's byte of a pair word, another
+  // valve's bit).
+  if (const auto due = FReadBacksDue.find(address); due != FReadBacksDue.end()) {
+    if (--due.value() > 0)
+      return;
+    FReadBacksDue.erase(due);
+  }
   TParamTypes kind = ptUnknown;
   int channel = 0;
   if (!ParamFromAddress(address, kind, channel))

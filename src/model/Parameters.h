@@ -18,12 +18,15 @@
 #include "model/VerifiedValue.h"
 #include "model/ValueSink.h"
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <climits>
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 class IUserPrompts;
@@ -148,10 +151,21 @@ public:
   // nothing.
   void LoadPceVars(const QString &fileName);
 
+  // A controller has been detected: whoever shows a connection reads it
+  // anew and draws what arrives.
+  void AskForRefresh();
+
   // Every value received from the controller.
   void Dispatch(int address, int value);
+  // A write of address has been queued together with its read-back.
+  void ExpectReadBack(int address);
   // Runs an edit that changes the project only, whatever the link could take.
   void EditOffline(const std::function<void()> &edit);
+
+  // Edits refused because they lie outside their setting's range, one
+  // sentence each, collected until whoever made them takes them.
+  void NoteRefusal(const QString &why) { FRefusals << why; }
+  QStringList TakeRefusals() { return std::exchange(FRefusals, {}); }
 
   // --- names -----------------------------------------------------------------------
   // The header of (type, channel): the parameters' own for user, secret and
@@ -234,4 +248,7 @@ private:
   TParameterFile FDefaultFile;
   TParameterFile FParamFile;
   QString FDefaultFileName;
+  QStringList FRefusals;
+  // Read-backs on their way, by address.
+  QHash<int, int> FReadBacksDue;
 };

@@ -4,10 +4,13 @@
 #include "model/Link.h"
 #include "model/Parameters.h"
 #include "model/Rounding.h"
+#include "model/SettingLimits.h"
 #include "model/UpdateElement.h"
 #include "model/ZEMOInfo.h"
 
 #include <QScopedValueRollback>
+
+#include <algorithm>
 
 namespace {
 
@@ -61,14 +64,18 @@ const std::array<TValveType, 8> &TPropValve::ValveTypes()
   return types;
 }
 
+// A type's value beyond what the valve's fields allow (the 12 V types' higher
+// currents and amplitudes) is applied at the limit: the field could not show
+// more, and a value shown must be the value the controller holds.
 void TPropValve::ApplyValveType(const TValveType &type)
 {
-  SetDitherAmpl(type.DitherAmpl);
-  SetDitherFreq(type.DitherFreq);
-  SetIMax(type.IMax);
-  SetIMin(type.IMin);
-  SetIPrep(type.IPrep);
-  SetResistance(type.Resistance);
+  const auto cut = [](TParamTypes kind, int value) { return SettingRange(kind)->Cut(value); };
+  SetDitherAmpl(cut(ptDitherAmp, type.DitherAmpl));
+  SetDitherFreq(cut(ptDitherFreq, type.DitherFreq));
+  SetIMax(cut(ptAMaxMa, type.IMax));
+  SetIMin(cut(ptAMinMa, type.IMin));
+  SetIPrep(cut(ptAIprMa, type.IPrep));
+  SetResistance(cut(ptR20, type.Resistance));
   SetTwinCoil(type.TwinCoil);
   SetPWM(type.PWM);
 }
@@ -143,13 +150,15 @@ bool TPropValve::WriteWholeWord(int address, int received, int combined)
 
 // --- dither -------------------------------------------------------------------
 
+// Each half is held to what its byte can carry: a value beyond it must not
+// wrap into another one (an amplitude of 600 is not 88).
 int TPropValve::DitherWord(int ampl, int freq)
 {
-  if (freq == 0)
+  if (freq <= 0)
     return 0;
-  const unsigned high = unsigned(ampl / 2) << 8;
-  const unsigned low = unsigned(DivRoundHalfEven(DitherPeriodBase, freq)) & 0xFFu;
-  return int((high | low) & 0xFFFFu);
+  const unsigned high = unsigned(std::clamp(ampl / 2, 0, 0xFF)) << 8;
+  const unsigned low = unsigned(std::clamp(DivRoundHalfEven(DitherPeriodBase, freq), 1, 0xFF));
+  return int(high | low);
 }
 
 void TPropValve::DecodeDither(int word, int &ampl, int &freq)
@@ -158,6 +167,16 @@ void TPropValve::DecodeDither(int word, int &ampl, int &freq)
   ampl = (w >> 8) * 2;
   const int period = w & 0xFF;
   freq = period == 0 ? 0 : DivRoundHalfEven(DitherPeriodBase, period);
+}
+
+int TPropValve::HeldForm(TParamTypes kind, int value) const
+{
+  if (kind != ptDitherAmp && kind != ptDitherFreq)
+    return value;
+  int ampl = 0;
+  int freq = 0;
+  DecodeDither(kind == ptDitherAmp ? DitherWord(value, FS.DitherFreq) : DitherWord(0, value), ampl, freq);
+  return kind == ptDitherAmp ? ampl : freq;
 }
 
 void TPropValve::SetDitherAmpl(int value)
@@ -179,6 +198,8 @@ void TPropValve::SetDitherFreq(int value)
 void TPropValve::SetDitherHalf(int &field, int &previous, TParamTypes kind, int value)
 {
   const int old = field;
+  if (value != old && RefusedOutOfRange(kind, value, old))
+    return;
   previous = old;
   if (JoinAwaitedWord(awDither)) {
     field = value;
@@ -196,15 +217,15 @@ void TPropValve::SetDitherHalf(int &field, int &previous, TParamTypes kind, int 
     // the word cannot show the change, which stays here until the other
     // half carries it into the word.
     if (Receiving() && VerifyState(kind) == TVerifyState::vsPending)
-      SetVerified(kind, {TVerifyState::vsConfirmed, Verified(kind).Written, value});
+      TakeAnswer(kind, value);
     else if (!Receiving())
-      SetVerified(kind, {TVerifyState::vsOffline, value, 0});
+      TakeKeptValue(kind, value);
     NotifyValue(kind, value);
     return;
   }
   const int address = ParamAddress(ptDither, Channel());
   WriteThrough(
-    old, value, TSameValueNotice::Never, kind, value, [&] { field = value; },
+    old, value, kind, value, [&] { field = value; },
     [&] { WriteAndReadBack(address, DitherWord()); }, Known(newWord), ReadWordFirst(awDither, address));
 }
 
@@ -215,7 +236,7 @@ void TPropValve::SetCurrent(TParamTypes kind, int &field, int &previous, int val
   const int old = field;
   previous = old;
   WriteThrough(
-    old, value, TSameValueNotice::Never, kind, value, [&] { field = value; },
+    old, value, kind, value, [&] { field = value; },
     [&] { WriteAndReadBack(ParamAddress(kind, Channel()), value); });
 }
 
@@ -252,6 +273,8 @@ void TPropValve::SetActivePLC(bool value)
 void TPropValve::SetResistance(int value)
 {
   const int old = FS.Resistance;
+  if (value != old && RefusedOutOfRange(ptR20, value, old))
+    return;
   FPrevious.Resistance = old;
   TPropValve *partner = Partner();
   const auto store = [&] {
@@ -274,7 +297,7 @@ void TPropValve::SetResistance(int value)
   const bool complete = Known(value) && (partner == nullptr || Known(partner->FS.Resistance));
   const int address = ParamAddress(ptR20, Channel());
   WriteThrough(
-    old, value, TSameValueNotice::Never, ptR20, value, store, [&] { WriteAndReadBack(address, FS.PairWord); },
+    old, value, ptR20, value, store, [&] { WriteAndReadBack(address, FS.PairWord); },
     complete, ReadWordFirst(awPairWord, address));
 }
 
@@ -283,7 +306,7 @@ void TPropValve::SetTwinCoil(bool value)
   const bool old = FS.TwinCoil;
   FPrevious.TwinCoil = old;
   WriteThrough(
-    old, value, TSameValueNotice::Never, ptDoub, value ? 1 : 0,
+    old, value, ptDoub, value ? 1 : 0,
     [&] {
       FS.TwinCoil = value;
       // A twin coil spans both valves of the pair.
@@ -350,7 +373,7 @@ void TPropValve::SetSecretFlag(TParamTypes kind, bool &field, bool &previous, bo
   // The bit goes into the secret parameter whether or not the link takes
   // writes: offline it is kept there, so that files carry the change.
   const bool stored = WriteThrough(
-    old, value, TSameValueNotice::Never, kind, value ? 1 : 0,
+    old, value, kind, value ? 1 : 0,
     [&] {
       field = value;
       queued = UpdateSecretBit(secretChannel, value);
@@ -363,7 +386,10 @@ void TPropValve::SetSecretFlag(TParamTypes kind, bool &field, bool &previous, bo
     // Nothing went out for this bit: either the word holds it already, or
     // the parameter keeps it without writing (it waits for another write).
     const bool held = secret != nullptr && Known(secret->Value()) && Bit(secret->Value(), Channel()) == value;
-    SetVerified(kind, held ? TVerifiedValue{} : TVerifiedValue{TVerifyState::vsOffline, value ? 1 : 0, 0});
+    if (held)
+      SetVerified(kind, {});
+    else
+      TakeKeptValue(kind, value ? 1 : 0);
   }
 }
 

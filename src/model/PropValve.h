@@ -131,6 +131,12 @@ public:
   const TSettings &Previous() const { return FPrevious; }
 
   void ReceiveValue(const TUpdateElement &element) override;
+
+protected:
+  // The dither halves as their word brings them back.
+  int HeldForm(TParamTypes kind, int value) const override;
+
+public:
   QList<int> PolledAddresses() const override;
   void ReadAll();
   void Commit();

@@ -44,7 +44,7 @@ void TRamp::SetSetting(TParamTypes kind, int value)
   const int old = FSettings[i];
   FPrevious[i] = old;
   WriteThrough(
-    old, value, TSameValueNotice::Never, kind, value, [&] { FSettings[i] = value; },
+    old, value, kind, value, [&] { FSettings[i] = value; },
     [&] { WriteAndReadBack(ParamAddress(kind, Channel()), value); });
   if (kind == ptAnaRampDi2 && FBlockRead)
     Commit();

@@ -1,6 +1,8 @@
 #include "model/SettingConnection.h"
 
 #include "model/Link.h"
+#include "model/Parameters.h"
+#include "model/SettingLimits.h"
 
 
 QString VerifyStateWord(TVerifyState state)
@@ -10,6 +12,8 @@ QString VerifyStateWord(TVerifyState state)
   case TVerifyState::vsConfirmed: return QStringLiteral("confirmed");
   case TVerifyState::vsDiffers: return QStringLiteral("differs");
   case TVerifyState::vsOffline: return QStringLiteral("offline");
+  case TVerifyState::vsAdjusted: return QStringLiteral("adjusted");
+  case TVerifyState::vsFailed: return QStringLiteral("failed");
   case TVerifyState::vsNone: break;
   }
   return QStringLiteral("unchanged");
@@ -25,7 +29,8 @@ void TSettingConnection::SetVerified(TParamTypes kind, const TVerifiedValue &val
     FVerified.insert(int(kind), value);
   // A read-back that differs still tells that the controller's working
   // values changed; either way only its EEPROM keeps them over a power cycle.
-  if ((value.State == TVerifyState::vsConfirmed || value.State == TVerifyState::vsDiffers)
+  if ((value.State == TVerifyState::vsConfirmed || value.State == TVerifyState::vsAdjusted
+       || value.State == TVerifyState::vsDiffers)
       && FContext.Unsaved != nullptr)
     FContext.Unsaved->SetUnsaved(true);
   const TVerifyNotice notice{kind, Channel(), value};
@@ -40,49 +45,118 @@ void TSettingConnection::TakeAnswer(TParamTypes kind, int answer)
   if (record.State != TVerifyState::vsPending)
     return;
   record.Controller = answer;
-  record.State = answer == record.Written ? TVerifyState::vsConfirmed : TVerifyState::vsDiffers;
+  record.State = answer == record.Written            ? TVerifyState::vsConfirmed
+                 : answer == HeldForm(kind, record.Written) ? TVerifyState::vsAdjusted
+                                                     : TVerifyState::vsDiffers;
   SetVerified(kind, record);
+}
+
+void TSettingConnection::TakeLaterRead(TParamTypes kind, int value)
+{
+  TVerifiedValue record = Verified(kind);
+  switch (record.State) {
+  case TVerifyState::vsPending:
+    TakeAnswer(kind, value);
+    return;
+  case TVerifyState::vsDiffers:
+  case TVerifyState::vsFailed:
+    // A later read tells what became of the change after all.
+    record.Controller = value;
+    record.State = value == record.Written ? TVerifyState::vsConfirmed : TVerifyState::vsDiffers;
+    SetVerified(kind, record);
+    return;
+  case TVerifyState::vsOffline:
+    // The controller holds the kept value already, or another one that
+    // now counts.
+    SetVerified(kind, {});
+    return;
+  case TVerifyState::vsConfirmed:
+  case TVerifyState::vsAdjusted:
+    if (value != record.Controller)
+      SetVerified(kind, {});
+    return;
+  case TVerifyState::vsNone:
+    return;
+  }
+}
+
+void TSettingConnection::DropRecord(TParamTypes kind)
+{
+  // Only a write that never got its read-back is worth keeping, as failed,
+  // until a read tells what the controller holds.
+  TVerifiedValue record = Verified(kind);
+  if (record.State == TVerifyState::vsPending) {
+    record.State = TVerifyState::vsFailed;
+    SetVerified(kind, record);
+  } else if (record.State != TVerifyState::vsFailed) {
+    SetVerified(kind, {});
+  }
+}
+
+void TSettingConnection::ClearVerified()
+{
+  const QList<int> kinds = FVerified.keys();
+  for (int kind : kinds)
+    DropRecord(TParamTypes(kind));
+  FWritePending = false;
+  FPendingKinds.clear();
 }
 
 void TSettingConnection::TakeKeptValue(TParamTypes kind, int value)
 {
   if (Receiving()) {
-    // The controller's word for a change that waited for it; any other value
-    // from the controller is simply what it holds.
-    if (VerifyState(kind) == TVerifyState::vsPending)
-      TakeAnswer(kind, value);
-    else if (VerifyState(kind) != TVerifyState::vsDiffers)
-      SetVerified(kind, {});
+    TakeLaterRead(kind, value);
+    return;
+  }
+  // Values the program sets for its own reasons (defaults of a new project,
+  // unknown markers) are no change of the user's that waits to be written.
+  if (FContext.NotAnEdit) {
+    DropRecord(kind);
     return;
   }
   SetVerified(kind, {TVerifyState::vsOffline, value, 0});
 }
 
-bool TSettingConnection::WriteThrough(int oldValue, int newValue, TSameValueNotice sameNotice,
-                                      TParamTypes noticeKind, int noticeValue,
+bool TSettingConnection::RefusedOutOfRange(TParamTypes noticeKind, int value, int held)
+{
+  // What the controller sends is what it holds, and values set in bulk for
+  // the program's own reasons (unknown markers, defaults) never go out.
+  if (Receiving() || FContext.NotAnEdit || value == TParameters::UnknownValue || !LinkTakesWrites())
+    return false;
+  const TParamTypes kind = RecordedKind(noticeKind);
+  if (InSettingRange(kind, value))
+    return false;
+  const QString why = SettingRangeRefusal(kind, Channel(), value);
+  Link()->DebugLog(why);
+  if (FContext.Parameters != nullptr)
+    FContext.Parameters->NoteRefusal(why);
+  NotifyValue(noticeKind, held);
+  return true;
+}
+
+bool TSettingConnection::WriteThrough(int oldValue, int newValue, TParamTypes noticeKind, int noticeValue,
                                       const std::function<void()> &store, const std::function<void()> &write,
                                       bool complete, const std::function<void()> &readFirst)
 {
+  if (newValue != oldValue && RefusedOutOfRange(noticeKind, noticeValue, oldValue))
+    return false;
   if (newValue == oldValue) {
     // The read-back of our own write arrives here, or nothing changed.
-    const bool wasPending = FWritePending;
     FPendingKinds.remove(int(noticeKind));
     FWritePending = FWritePending && !FPendingKinds.isEmpty() && !FPendingKinds.contains(int(ptUnknown));
-    if (Receiving()) {
-      if (VerifyState(noticeKind) == TVerifyState::vsPending)
-        TakeAnswer(noticeKind, noticeValue);
-      else if (VerifyState(noticeKind) == TVerifyState::vsOffline)
-        SetVerified(noticeKind, {}); // the controller holds it already
-    }
-    if (sameNotice == TSameValueNotice::Always || (sameNotice == TSameValueNotice::WhenPending && wasPending))
-      NotifyValue(noticeKind, noticeValue);
+    if (Receiving())
+      TakeLaterRead(noticeKind, noticeValue);
+    NotifyValue(noticeKind, noticeValue);
     return false;
   }
   if (!Receiving() && !FContext.NotAnEdit && FContext.Recorder != nullptr)
     FContext.Recorder->SettingEdited(RecordedKind(noticeKind), Channel(), oldValue, noticeValue);
   store();
-  const bool heldBack =
-    FWritePending && (FPendingKinds.contains(int(ptUnknown)) || FPendingKinds.contains(int(noticeKind)));
+  // A further change of a setting whose write waits for its read-back goes
+  // out behind it: the parameter set passes on only the last read-back of a
+  // word written twice, so the earlier one cannot undo the later change.
+  // Only a connection that waits for a shared word to be read holds back.
+  const bool heldBack = FWritePending && FPendingKinds.contains(int(ptUnknown));
   if (Receiving() || heldBack || !LinkTakesWrites() || (!complete && !readFirst)) {
     // Values that come from the controller (block read, a read-back that
     // differs from what was written, a value nobody asked for) must never
@@ -90,12 +164,8 @@ bool TSettingConnection::WriteThrough(int oldValue, int newValue, TSameValueNoti
     // while a block read is on its way is the user's and goes out.
     TakeKeptValue(noticeKind, noticeValue);
     NotifyValue(noticeKind, noticeValue);
-    if (heldBack && !FPendingKinds.contains(int(ptUnknown))) {
-      FPendingKinds.remove(int(noticeKind));
-      FWritePending = !FPendingKinds.isEmpty();
-    } else {
+    if (!heldBack)
       FWritePending = false;
-    }
     return true;
   }
   if (complete)
@@ -116,4 +186,6 @@ void TSettingConnection::WriteAndReadBack(int address, int value)
     return;
   Link()->WriteIdx(address, {value});
   Link()->ReadIdx(address, 1);
+  if (FContext.Parameters != nullptr)
+    FContext.Parameters->ExpectReadBack(address);
 }

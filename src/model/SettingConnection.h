@@ -32,25 +32,25 @@ public:
   // The record of the setting that announces its value with kind.
   TVerifiedValue Verified(TParamTypes kind) const { return FVerified.value(int(kind)); }
   TVerifyState VerifyState(TParamTypes kind) const { return Verified(kind).State; }
-  // Forgets every record without telling anyone: the values have become
-  // unknown, and whoever shows them is refreshed as a whole anyway.
-  void ClearVerified() { FVerified.clear(); }
+  // Forgets the records: the values have become unknown, and whoever shows
+  // them is refreshed as a whole anyway. A write still waiting for its
+  // read-back becomes failed (and is told) and stays so, like every failed
+  // one, until a read shows what the controller holds.
+  void ClearVerified();
 
 protected:
-  // What a setting announces when it is set to the value it already has.
-  enum class TSameValueNotice { Never, WhenPending, Always };
-
   // Steps of the rule after the previous-value copy has been taken. oldValue
   // and newValue are what is compared (for the dither the controller word);
-  // the notification carries noticeKind and noticeValue. Returns true when
-  // the new value was stored.
+  // the notification carries noticeKind and noticeValue. A value set again
+  // (a read-back, an undo to what is held) is announced too, so that every
+  // view shows it. Returns true when the new value was stored.
   // complete false: the value goes into a word whose other parts are not
   // known yet, and writing the word would overwrite them with nonsense.
   // Where write would run, readFirst asks the controller for the word
   // instead; the change stays pending until the connection has written the
   // whole word. Without readFirst (a value that came from the controller
   // itself) the change is only kept and announced.
-  bool WriteThrough(int oldValue, int newValue, TSameValueNotice sameNotice, TParamTypes noticeKind,
+  bool WriteThrough(int oldValue, int newValue, TParamTypes noticeKind,
                     int noticeValue, const std::function<void()> &store, const std::function<void()> &write,
                     bool complete = true, const std::function<void()> &readFirst = {});
 
@@ -70,14 +70,29 @@ protected:
   // The answer to a change of kind that waited for it: confirmed when it
   // shows what was written, otherwise differs.
   void TakeAnswer(TParamTypes kind, int answer);
+  // The record of kind once its value is no longer the one it was about.
+  void DropRecord(TParamTypes kind);
+  // What a later value from the controller makes of the record of kind.
+  void TakeLaterRead(TParamTypes kind, int value);
+  // How the controller stores value of kind (the dither rounds to its
+  // word); the value itself for most settings.
+  virtual int HeldForm(TParamTypes kind, int value) const
+  {
+    Q_UNUSED(kind);
+    return value;
+  }
   // The record after a value was kept without being written.
   void TakeKeptValue(TParamTypes kind, int value);
+  // An edit of the setting announced as noticeKind that lies outside the
+  // setting's range never reaches the controller: it is refused, logged and
+  // listed for whoever made it, and the value held is announced again so
+  // that a view showing the refused one shows what is held. True when
+  // refused.
+  bool RefusedOutOfRange(TParamTypes noticeKind, int value, int held);
 
   bool FWritePending = false;
   // The settings whose writes wait for their read-backs (ptUnknown: a
-  // shared word, which holds back every change). Only another change of a
-  // waiting setting is held back, so that several settings changed in a row
-  // (a preset, a copy from another channel) all go out.
+  // shared word being read first, which holds back every change).
   QSet<int> FPendingKinds;
   bool FBlockRead = false;
 

@@ -31,10 +31,12 @@ void TUserParameter::SetValue(int value)
   const int old = FValues.Value;
   FPrevious.Value = old;
   WriteThrough(
-    old, value, TSameValueNotice::Always, ptUserParam, value, [&] { FValues.Value = value; },
+    old, value, ptUserParam, value, [&] { FValues.Value = value; },
     [&] {
       WriteValue(true);
       ReadValue(true);
+      if (Parameters() != nullptr && LinkTakesRequests())
+        Parameters()->ExpectReadBack(Address());
     });
   if (FBlockRead)
     Commit();

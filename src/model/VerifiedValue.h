@@ -15,6 +15,8 @@ enum class TVerifyState {
   vsConfirmed, // the read-back equals what was written
   vsDiffers,   // the controller answered another value; both are kept
   vsOffline,   // kept here only: the link could not take the write
+  vsAdjusted,  // the controller holds the value as it can store it (rounded)
+  vsFailed,    // written, but the link gave up before the read-back came
 };
 
 // "pending", "confirmed", ...; "unchanged" for vsNone.
@@ -24,7 +26,7 @@ struct TVerifiedValue {
   TVerifyState State = TVerifyState::vsNone;
   // What the user set (meaningful from pending on).
   int Written = 0;
-  // What the controller answered (confirmed and differs).
+  // What the controller answered (confirmed, adjusted and differs).
   int Controller = 0;
   bool operator==(const TVerifiedValue &o) const = default;
 };

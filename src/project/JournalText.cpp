@@ -18,6 +18,8 @@ QString OutcomeText(const TJournalEntry &e)
   case TVerifyState::vsConfirmed: return Tr("confirmed");
   case TVerifyState::vsDiffers: return Tr("differs (controller: %1)").arg(e.ControllerValue);
   case TVerifyState::vsOffline: return Tr("offline, kept in the project");
+  case TVerifyState::vsAdjusted: return Tr("adjusted (controller: %1)").arg(e.ControllerValue);
+  case TVerifyState::vsFailed: return Tr("failed, no answer from the controller");
   case TVerifyState::vsNone: break;
   }
   return Tr("kept in the project");

@@ -224,7 +224,8 @@ void TProject::WriteJournal(TBelBinaryTag &tag) const
     child->AddInt64(QStringLiteral("Old"), e.OldValue);
     child->AddInt64(QStringLiteral("New"), e.NewValue);
     child->AddWideString(QStringLiteral("Outcome"), VerifyStateWord(e.Outcome));
-    if (e.Outcome == TVerifyState::vsConfirmed || e.Outcome == TVerifyState::vsDiffers)
+    if (e.Outcome == TVerifyState::vsConfirmed || e.Outcome == TVerifyState::vsDiffers
+        || e.Outcome == TVerifyState::vsAdjusted)
       child->AddInt64(QStringLiteral("Controller"), e.ControllerValue);
   }
 }
@@ -259,8 +260,11 @@ void TProject::LoadJournal(const TBelBinaryTag *tag)
       e.OldValue = IntOf(*child, QStringLiteral("Old"), 0);
       e.NewValue = IntOf(*child, QStringLiteral("New"), 0);
       const QString word = TextOf(*child, QStringLiteral("Outcome"));
-      e.Outcome = TVerifyState::vsPending;
-      for (TVerifyState s : {TVerifyState::vsConfirmed, TVerifyState::vsDiffers, TVerifyState::vsOffline})
+      // A change saved while it waited for its read-back never got one in
+      // that session: it failed.
+      e.Outcome = TVerifyState::vsFailed;
+      for (TVerifyState s : {TVerifyState::vsConfirmed, TVerifyState::vsDiffers, TVerifyState::vsOffline,
+                             TVerifyState::vsAdjusted})
         if (word == VerifyStateWord(s))
           e.Outcome = s;
       e.ControllerValue = IntOf(*child, QStringLiteral("Controller"), 0);

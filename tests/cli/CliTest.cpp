@@ -216,10 +216,10 @@ TEST(CliSetting, WritesGoThroughTheParameterObjects)
   // The dither word is built from amplitude and frequency. The state word
   // tells whether the controller read back the change.
   EXPECT_EQ(run({"set", "ptDitherAmp", "2", "300"}).Out, QString("ptDitherAmp(2)=300 confirmed\n"));
-  EXPECT_EQ(run({"set", "ptDitherFreq", "2", "16"}).Out, QString("ptDitherFreq(2)=16 confirmed\n"));
+  EXPECT_EQ(run({"set", "ptDitherFreq", "2", "40"}).Out, QString("ptDitherFreq(2)=40 confirmed\n"));
   EXPECT_EQ(run({"set", "ptDitherAmp", "2", "400"}).Out, QString("ptDitherAmp(2)=400 confirmed\n"));
   EXPECT_EQ(run({"set", "ptDitherAmp", "2", "400"}).Out, QString("ptDitherAmp(2)=400 unchanged\n"));
-  EXPECT_EQ(run({"read", "1067"}).Out, QString("1067=%1\n").arg(qint16(0xC83E)));
+  EXPECT_EQ(run({"read", "1067"}).Out, QString("1067=%1\n").arg(qint16(0xC819)));
 
   // The resistance pair word: only valve 5's byte changes.
   const int before = run({"read", "1083"}).Out.section('=', 1).trimmed().toInt();
@@ -243,6 +243,46 @@ TEST(CliSetting, WritesGoThroughTheParameterObjects)
   EXPECT_TRUE(get.Out.startsWith("ptAMaxMa(0)=")) << get.Out.toStdString();
   EXPECT_EQ(run({"get", "ptSerialNo", "0"}).ExitCode, 2);
   EXPECT_EQ(run({"get", "ptAMaxMa", "16"}).ExitCode, 2);
+}
+
+// A value beyond its setting's range never reaches the controller; one the
+// controller rounds to what it can store is adjusted, and that is no error.
+TEST(CliSetting, ValuesBeyondTheRangeAreRefusedAndRoundedOnesAdjusted)
+{
+  TSimProcess sim;
+  ASSERT_FALSE(sim.Port().isEmpty());
+  const QString port = sim.Port();
+  auto run = [&](const QStringList &args) { return RunCli(QStringList{"--port", port} + args); };
+
+  const QString before = run({"read", "1033"}).Out;
+  auto r = run({"set", "ptAMaxMa", "0", "99999"});
+  EXPECT_EQ(r.ExitCode, 2);
+  EXPECT_TRUE(r.Err.contains("99999 is outside 50 .. 1130")) << r.Err.toStdString();
+  EXPECT_TRUE(r.Out.isEmpty());
+  EXPECT_EQ(run({"set", "ptDitherAmp", "0", "600"}).ExitCode, 2);
+  EXPECT_EQ(run({"set", "ptUserParam", "3", "40000"}).ExitCode, 2);
+  EXPECT_EQ(run({"read", "1033"}).Out, before);
+
+  r = run({"set", "ptDitherFreq", "1", "70"});
+  EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+  EXPECT_EQ(r.Out, QString("ptDitherFreq(1)=71 adjusted\n"));
+
+  // A parameter file that holds a value beyond its range is not sent at all.
+  QTemporaryDir dir;
+  const QString file = dir.filePath("wide.txt");
+  ASSERT_EQ(RunCli({"params-default", file}).ExitCode, 0);
+  QStringList lines = ReadText(file).split('\n');
+  // The first line is the file's mark "333" and I-max of valve 0.
+  ASSERT_TRUE(lines[0].startsWith("333580")) << lines[0].toStdString();
+  lines[0].replace(0, 6, QStringLiteral("3335000"));
+  QFile out(file);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  out.write(lines.join('\n').toUtf8());
+  out.close();
+  r = run({"params-upload", file});
+  EXPECT_EQ(r.ExitCode, 2);
+  EXPECT_TRUE(r.Err.contains("ptAMaxMa(0): 5000 is outside 50 .. 1130")) << r.Err.toStdString();
+  EXPECT_EQ(run({"read", "1033"}).Out, before);
 }
 
 TEST(CliParamFiles, ConvertDefaultAndTestFile)

@@ -87,6 +87,11 @@ TEST_F(CompareCli, TheCommissioningReportShowsAsFoundToAsLeft)
   EXPECT_EQ(change["new"].toInt(), 300);
   EXPECT_EQ(change["outcome"].toString(), QString("confirmed"));
   EXPECT_EQ(Run({"set", "ptAMinMa", "2", "300", "--project", Dir.filePath("none.qxv")}).ExitCode, 2);
+  // The set as found is kept once: a second one would hide both changes.
+  r = OnSim({"snapshot", project, "--as-found"});
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_TRUE(r.Err.contains("--replace")) << r.Err.toStdString();
+  EXPECT_EQ(OnSim({"snapshot", project, "--as-left", "--replace"}).ExitCode, 2);
   r = OnSim({"snapshot", project, "--as-left"});
   ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
   EXPECT_EQ(OnSim({"snapshot", project, "--name", "../escape"}).ExitCode, 2);
@@ -109,4 +114,8 @@ TEST_F(CompareCli, TheCommissioningReportShowsAsFoundToAsLeft)
   static const QRegularExpression journalRow(QStringLiteral("ptAMinMa\\s+2\\s+280\\s+300\\s+confirmed"));
   EXPECT_TRUE(out.contains(journalRow)) << out.toStdString();
   EXPECT_TRUE(out.contains("Signature")) << out.toStdString();
+
+  // A new commissioning takes the set as found anew.
+  r = OnSim({"snapshot", project, "--as-found", "--replace"});
+  EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString();
 }

@@ -9,6 +9,7 @@
 #include "frames/RampFrame.h"
 #include "frames/RampRegisterFrame.h"
 #include "model/Parameters.h"
+#include "model/SettingLimits.h"
 #include "project/CopySettings.h"
 
 #include <QCheckBox>
@@ -165,6 +166,11 @@ TEST_F(AnalogValveFramesTest, TheLivePointAndTheSpreadOfTheLastSecondFollowTheRa
   now += 300; // 500 is older than a second now
   Raw(512);
   EXPECT_EQ(frame.SpreadText(), QString("510 .. 530"));
+  // The link goes: the raw value is no signal any more, and no spread of
+  // what came before is offered for teaching.
+  Link.Offline = true;
+  Raw(-1);
+  EXPECT_TRUE(frame.SpreadText().isEmpty());
 }
 
 TEST_F(AnalogValveFramesTest, TeachInAsksAndStoresTheLiveValueCutToTheLimits)
@@ -224,14 +230,14 @@ TEST_F(AnalogValveFramesTest, TheUnitShowsInBracketsAndIsStoredInTheHeader)
 TEST_F(AnalogValveFramesTest, ADitherSpinStepsThroughTheFrequenciesTheWordCarries)
 {
   QList<int> up = {25};
-  while (up.last() < TPropValveFrame::MaxFrequency && up.size() < 100)
+  while (up.last() < SettingRange(ptDitherFreq)->Max && up.size() < 100)
     up << TPropValveFrame::SpunFrequency(up.last() + 1, true);
   const QList<int> start = {25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 36, 37, 38, 40, 42, 43, 45, 48, 50};
   EXPECT_EQ(up.mid(0, start.size()), start);
   EXPECT_EQ(up.mid(up.size() - 4), (QList<int>{143, 167, 200, 250}));
 
   QList<int> down = {250};
-  while (down.last() > TPropValveFrame::MinFrequency && down.size() < 100)
+  while (down.last() > SettingRange(ptDitherFreq)->Min && down.size() < 100)
     down << TPropValveFrame::SpunFrequency(down.last() - 1, false);
   std::reverse(down.begin(), down.end());
   EXPECT_EQ(down, up);
@@ -343,4 +349,51 @@ TEST_F(AnalogValveFramesTest, CopiedInputSettingsGoOutThroughTheSettersOfTheChos
   EXPECT_EQ(Headers.Get(ctAnalogInput, 7)->CUnit(), QString("bar"));
   EXPECT_EQ(Headers.Get(ctAnalogInput, 7)->CType(), TAnalogInputFrame::itJoystick);
   EXPECT_EQ(Params.GetAnalogInput(8)->ErrorTop(), untouched) << "not chosen";
+}
+
+// An amplitude beyond the field's limit is cut before it is made to fit the
+// word: 600 becomes 480, never the 88 the word's wrapped high byte would say.
+TEST_F(AnalogValveFramesTest, AnAmplitudeBeyondTheLimitIsCutNotWrapped)
+{
+  TPropValveFrame frame;
+  frame.SetLink(&Link);
+  TPropValve *valve = Params.GetPropValve(2);
+  Params.Dispatch(ParamAddress(ptDither, 2), TPropValve::DitherWord(400, 50));
+  frame.SetSubject(valve, false);
+  ASSERT_TRUE(ShowActive(frame));
+  frame.DitherAmpl()->setFocus();
+  frame.DitherAmpl()->selectAll();
+  QTest::keyClicks(frame.DitherAmpl(), "600");
+  QTest::keyClick(frame.DitherAmpl(), Qt::Key_Return);
+  EXPECT_EQ(frame.DitherAmpl()->IntValue(), 480);
+  EXPECT_EQ(valve->DitherAmpl(), 480);
+  EXPECT_EQ(Link.Requests.at(Link.Requests.size() - 2),
+            (TFakeLink::TRequest{'W', ParamAddress(ptDither, 2), {TPropValve::DitherWord(480, 50)}}));
+}
+
+// A refused value stays the user's text: the limits the field takes when
+// the focus comes back must not turn it into the limit, which the next Tab
+// would then commit although nobody typed it.
+TEST_F(AnalogValveFramesTest, ARefusedErrorBottomIsNeverCommittedAsItsLimit)
+{
+  TAnalogInputFrame frame;
+  frame.SetLink(&Link);
+  TAnalogInput *input = Input(1, Joystick); // MaxNeg 250, ErrorBottom 100
+  frame.SetSubject(input, false);
+  ASSERT_TRUE(ShowActive(frame));
+  TQuorSpinEdit *bottom = frame.Field(ptAnaMxxn);
+  bottom->setFocus();
+  ASSERT_TRUE(WaitUntil([&] { return bottom->hasFocus(); }));
+  bottom->selectAll();
+  QTest::keyClicks(bottom, "300");
+  Link.Requests.clear();
+  for (int tab = 0; tab < 2; ++tab) {
+    QTest::keyClick(bottom, Qt::Key_Tab);
+    ASSERT_TRUE(WaitUntil([&] { return bottom->hasFocus(); })) << tab;
+    EXPECT_EQ(bottom->text(), QString("300")) << tab;
+    EXPECT_EQ(bottom->Refusal(), QString("Value must be between 0 and 250")) << tab;
+  }
+  QTest::keyClick(bottom, Qt::Key_Return);
+  EXPECT_EQ(input->ErrorBottom(), 100);
+  EXPECT_TRUE(Link.Requests.isEmpty());
 }

@@ -167,7 +167,9 @@ TEST_F(AnalogValveLinkTest, APresetWritesTheTypeAndElevenValuesInOrderAndEveryFi
   EXPECT_EQ(Headers.FindConnectionHeader(ctAnalogInput, channel)->CType(), 2);
 }
 
-TEST_F(AnalogValveLinkTest, AValveTypeIsAppliedInOrderAndAValueBeyondTheFieldsLimitStillReachesTheValve)
+// A type's value beyond a field's limit (the 12 V types' current and
+// amplitude) goes out at the limit: the field shows what the controller holds.
+TEST_F(AnalogValveLinkTest, AValveTypeIsAppliedInOrderAndAValueBeyondTheFieldsLimitGoesOutAtTheLimit)
 {
   constexpr int channel = 2;
   TPropValve *valve = Params->GetPropValve(channel);
@@ -181,11 +183,12 @@ TEST_F(AnalogValveLinkTest, AValveTypeIsAppliedInOrderAndAValueBeyondTheFieldsLi
   ASSERT_TRUE(Settled(*valve, ValveKinds));
   ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
 
-  EXPECT_EQ(Word(ptAMaxMa, channel), 1260);
-  EXPECT_EQ(valve->IMax(), 1260);
+  EXPECT_EQ(Word(ptAMaxMa, channel), 1130);
+  EXPECT_EQ(valve->IMax(), 1130);
   EXPECT_EQ(Valve->IMax()->IntValue(), 1130) << "the field's upper limit";
   EXPECT_EQ(Word(ptAMinMa, channel), 500);
-  EXPECT_EQ(Word(ptDither, channel) & 0xFFFF, TPropValve::DitherWord(500, 50));
+  EXPECT_EQ(Word(ptDither, channel) & 0xFFFF, TPropValve::DitherWord(480, 50));
+  EXPECT_EQ(Valve->DitherAmpl()->IntValue(), 480);
   EXPECT_EQ(valve->Resistance(), 8);
   EXPECT_TRUE(valve->TwinCoil());
   EXPECT_TRUE(valve->PWM());
@@ -235,4 +238,99 @@ TEST_F(AnalogValveLinkTest, AValvesSettingsCopiedToTwoOtherValvesArriveOnTheCont
   }
   EXPECT_NE(Word(ptAMaxMa, 7), 640) << "a valve not chosen keeps its value";
   EXPECT_GT(Marker.Marks, marksBefore);
+}
+
+// Copying to three valves, two of them a pair and one the source's own
+// partner, writes the shared words (dither, pair word, the current control
+// and normal dither bits) once per target: no target's change may undo
+// another's, and no record may call a value the controller holds "differs".
+TEST_F(AnalogValveLinkTest, AValveCopiedToThreeValvesLeavesEveryBitOfEveryTargetAsTheSources)
+{
+  const QList<int> targets = {1, 6, 7};
+  const int pwm = ParamAddress(ptSecretParam, TPropValve::PWMSecretChannel);
+  const int normal = ParamAddress(ptSecretParam, TPropValve::NormalDitherSecretChannel);
+  // The source has both bits, the targets neither, so that every target's
+  // bit must change.
+  Sim->setWord(pwm, 0x0001);
+  Sim->setWord(normal, 0x0001);
+  for (int c : targets) {
+    Sim->setWord(ParamAddress(ptAMaxMa, c), 300);
+    Sim->setWord(ParamAddress(ptDither, c), TPropValve::DitherWord(100, 100));
+  }
+  TPropValve *source = Params->GetPropValve(0);
+  Valve = std::make_unique<TPropValveFrame>();
+  Valve->SetLink(&Session->Engine());
+  Valve->SetSubject(source, false);
+  for (int c : targets)
+    Params->GetPropValve(c)->ReadAll();
+  ASSERT_TRUE(WaitUntil([&] { return Idle() && !source->BlockRead(); }));
+  source->SetIMax(640);
+  source->SetDitherAmpl(300);
+  source->SetDitherFreq(40);
+  source->SetResistance(22);
+  ASSERT_TRUE(Settled(*source, ValveKinds));
+  ASSERT_TRUE(source->PWM());
+  ASSERT_TRUE(source->NormalDither());
+
+  Valve->CopyButton()->click();
+  TCopySettingsDialog *dialog = Valve->CopyDialog();
+  ASSERT_NE(dialog, nullptr);
+  for (int c : targets)
+    EXPECT_TRUE(dialog->Choose(c)) << c;
+  dialog->accept();
+  const QList<TParamTypes> kinds = ValveKinds + QList<TParamTypes>{ptPWM, ptNormalDither};
+  for (int c : targets)
+    ASSERT_TRUE(Settled(*Params->GetPropValve(c), kinds)) << c;
+  ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
+
+  const auto pairByte = [&](int c) {
+    const int word = Word(ptR20, c) & 0xFFFF;
+    return c % 2 != 0 ? (word & 0xFF) : (word >> 8);
+  };
+  for (int c : QList<int>{0} + targets) {
+    TPropValve *valve = Params->GetPropValve(c);
+    EXPECT_EQ(Word(ptAMaxMa, c), 640) << c;
+    EXPECT_EQ(Word(ptDither, c) & 0xFFFF, source->DitherWord()) << c;
+    EXPECT_EQ(pairByte(c), 22) << c;
+    EXPECT_EQ((Sim->word(pwm) >> c) & 1, 1) << c;
+    EXPECT_EQ((Sim->word(normal) >> c) & 1, 1) << c;
+    EXPECT_EQ(valve->Resistance(), 22) << c;
+    EXPECT_TRUE(valve->PWM()) << c;
+    EXPECT_TRUE(valve->NormalDither()) << c;
+    for (TParamTypes kind : kinds)
+      EXPECT_NE(valve->VerifyState(kind), TVerifyState::vsDiffers) << c << " " << ParamTypeName(kind).toStdString();
+  }
+}
+
+// A second change of a setting while the first still waits for its
+// read-back is written behind it; the read-back of the first does not undo
+// it.
+TEST_F(AnalogValveLinkTest, AFastSecondChangeIsWrittenAfterTheFirstAndWins)
+{
+  TPropValve *valve = Params->GetPropValve(3);
+  valve->ReadAll();
+  ASSERT_TRUE(WaitUntil([&] { return Idle() && !valve->BlockRead(); }));
+  valve->SetIMax(600);
+  valve->SetIMax(700);
+  EXPECT_EQ(valve->VerifyState(ptAMaxMa), TVerifyState::vsPending);
+  ASSERT_TRUE(Settled(*valve, {ptAMaxMa}));
+  EXPECT_EQ(Word(ptAMaxMa, 3), 700);
+  EXPECT_EQ(valve->IMax(), 700);
+  EXPECT_EQ(valve->VerifyState(ptAMaxMa), TVerifyState::vsConfirmed);
+}
+
+// At a fresh start nothing has been edited: no setting of any valve may say
+// it was kept without being written.
+TEST_F(AnalogValveLinkTest, AFreshStartKeepsNoValveSettingOffline)
+{
+  const QList<TParamTypes> kinds = ValveKinds + QList<TParamTypes>{ptDoub, ptPWM, ptNormalDither};
+  for (int c = 0; c < TParameters::PropValveCount; ++c) {
+    TPropValve *valve = Params->GetPropValve(c);
+    for (TParamTypes kind : kinds)
+      EXPECT_EQ(valve->VerifyState(kind), TVerifyState::vsNone) << c << " " << ParamTypeName(kind).toStdString();
+  }
+  // A new project's defaults are no edits either, also while connected.
+  Params->LoadDefaults();
+  for (int c = 0; c < TParameters::UserParameterCount; ++c)
+    EXPECT_EQ(Params->GetUserParameter(c)->VerifyState(ptUserParam), TVerifyState::vsNone) << c;
 }

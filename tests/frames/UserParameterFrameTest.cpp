@@ -6,6 +6,7 @@
 #include "model/ChangeJournal.h"
 #include "model/EditHistory.h"
 #include "model/Parameters.h"
+#include "model/SettingLimits.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -108,7 +109,7 @@ TEST_F(UserParameterFrameTest, TypedValuesAreCutToTheLimitsAndPollingPausesWhile
   const struct {
     const char *Typed;
     int Stored;
-  } cases[] = {{"40000", TUserParam::MaxValue}, {"-40000", TUserParam::MinValue}, {"-17", -17}};
+  } cases[] = {{"40000", SettingRange(ptUserParam)->Max}, {"-40000", SettingRange(ptUserParam)->Min}, {"-17", -17}};
   for (const auto &c : cases) {
     field->setFocus();
     EXPECT_FALSE(Link.Multi.contains(address)) << "no polling over the typing";
@@ -145,4 +146,28 @@ TEST_F(UserParameterFrameTest, ANameTypedIntoARowIsJournaledAndCanBeUndone)
   ASSERT_TRUE(history.Undo());
   EXPECT_EQ(Params.GetUserParameter(7)->Name(), before);
   Params.SetChangeRecorder(nullptr);
+}
+
+// A committed value rests until the controller answers; the focus stays in
+// its field meanwhile, so that keys typed ahead never reach the next row's
+// name.
+TEST_F(UserParameterFrameTest, TypingAheadWhileAValueWaitsForItsReadBackRenamesNothing)
+{
+  ASSERT_TRUE(ShowActive(Page));
+  TUserParam *row = Page.RowOf(5);
+  TUserParam *next = Page.RowOf(6);
+  const QString name = next->NameEdit()->text();
+  TQuorSpinEdit *field = row->ValueEdit();
+  field->setFocus();
+  ASSERT_TRUE(WaitUntil([&] { return field->hasFocus(); }));
+  field->selectAll();
+  QTest::keyClicks(field, "777");
+  QTest::keyClick(field, Qt::Key_Return);
+  ASSERT_TRUE(row->Waiting());
+  EXPECT_EQ(QApplication::focusWidget(), field);
+  QTest::keyClicks(QApplication::focusWidget(), "42");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(next->NameEdit()->text(), name);
+  EXPECT_EQ(Params.GetUserParameter(6)->Name(), name);
+  EXPECT_EQ(Params.GetUserParameter(5)->Value(), 777);
 }

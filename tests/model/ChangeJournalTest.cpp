@@ -84,6 +84,31 @@ TEST_F(ChangeJournalTest, EveryEditIsRecordedAndItsOutcomeFollowsTheController)
   }
 }
 
+// The controller's rounding is the value the change set (adjusted); a write
+// whose read-back never came because the link gave up failed, and stays so
+// in the journal.
+TEST_F(ChangeJournalTest, ARoundedValueIsJournaledAsTheControllerHoldsItAndAnUnansweredOneAsFailed)
+{
+  TPropValve *valve = Params.GetPropValve(2);
+  Link.Offline = true;
+  valve->SetDitherAmpl(200);
+  valve->SetDitherFreq(50);
+  Link.Offline = false;
+  Journal.Clear();
+  valve->SetDitherFreq(150);
+  Params.Dispatch(ParamAddress(ptDither, 2), TPropValve::DitherWord(200, 150));
+  ASSERT_EQ(Journal.Count(), 1);
+  EXPECT_EQ(Journal.Entry(0).Outcome, vs::vsAdjusted);
+  EXPECT_EQ(Journal.Entry(0).NewValue, 143);
+  EXPECT_EQ(Journal.Entry(0).ControllerValue, 143);
+
+  Known(ptAMaxMa, 3, 580);
+  Access(ptAMaxMa, 3).Set(700);
+  ASSERT_EQ(Journal.Entry(0).Outcome, vs::vsPending);
+  Params.Reset(TParameters::UnknownValue);
+  EXPECT_EQ(Journal.Entry(0).Outcome, vs::vsFailed);
+}
+
 TEST_F(ChangeJournalTest, ValuesFromTheControllerAndBulkSettingsAreNoEdits)
 {
   Params.Dispatch(ParamAddress(ptAnaMxp, 4), 77);

@@ -52,7 +52,8 @@ TEST(PropValveDither, WordFromAmplitudeAndFrequency)
     {400, 50, 0xC814},  {480, 25, 0xF028}, {400, 0, 0},
     {10, 400, 0x0502},  // 2.5 -> 2
     {11, 400, 0x0502},  // the amplitude is kept in steps of two
-    {0, 2000, 0},       // 0.5 -> 0
+    {0, 2000, 0x0001},  // 0.5 ms: held at the shortest period, not wrapped to "no dither"
+    {600, 50, 0xFF14},  // beyond the high byte: held at its largest, not wrapped to 88
     {20, 1000 / 3, 0x0A03},
     {360, 140, 0xB407}, // 7.14 -> 7
   };
@@ -85,13 +86,13 @@ TEST_F(PropValveTest, DitherChangesWriteTheWholeWord)
   Connect();
   Valve(2)->SetDitherAmpl(400); // unchanged: nothing
   EXPECT_TRUE(Link.Requests.isEmpty());
-  Valve(2)->SetDitherFreq(16);
-  EXPECT_EQ(Link.Requests, (TRequests{{'W', 1067, {0xC83E}}, {'R', 1067, {1}}}));
+  Valve(2)->SetDitherFreq(40);
+  EXPECT_EQ(Link.Requests, (TRequests{{'W', 1067, {0xC819}}, {'R', 1067, {1}}}));
   // The read-back as the controller sends it: a signed word.
-  Params.Dispatch(1067, int(std::int16_t(0xC83E)));
+  Params.Dispatch(1067, int(std::int16_t(0xC819)));
   EXPECT_FALSE(Valve(2)->WritePending());
   EXPECT_EQ(Valve(2)->DitherAmpl(), 400);
-  EXPECT_EQ(Valve(2)->DitherFreq(), 16);
+  EXPECT_EQ(Valve(2)->DitherFreq(), 40);
   EXPECT_EQ(Link.Requests.size(), 2);
 
   // A change the word cannot show is still kept.
@@ -288,8 +289,8 @@ TEST(PropValveSharedWords, AnEditWithUnknownPartsReadsTheWordFirstAndWritesItWho
   const std::vector<TCase> cases = {
     {"dither amplitude", [](TParameters &p) { p.GetPropValve(2)->SetDitherAmpl(300); }, valve(2), 1067,
      std::int16_t(0xC814), 0x9614, [](TParameters &p) { return p.GetPropValve(2)->DitherFreq(); }, 50},
-    {"dither frequency", [](TParameters &p) { p.GetPropValve(2)->SetDitherFreq(16); }, valve(2), 1067,
-     std::int16_t(0xC814), 0xC83E, [](TParameters &p) { return p.GetPropValve(2)->DitherAmpl(); }, 400},
+    {"dither frequency", [](TParameters &p) { p.GetPropValve(2)->SetDitherFreq(40); }, valve(2), 1067,
+     std::int16_t(0xC814), 0xC819, [](TParameters &p) { return p.GetPropValve(2)->DitherAmpl(); }, 400},
     {"resistance", [](TParameters &p) { p.GetPropValve(5)->SetResistance(12); }, valve(5), 1083, 0x0606, 0x060C,
      [](TParameters &p) { return p.GetPropValve(4)->Resistance(); }, 6},
     {"resistances of both valves of a pair",
@@ -354,14 +355,15 @@ TEST_F(PropValveTest, AFrequencyTheWordCannotHoldIsWrittenOnceAndReadsAsTheContr
 {
   Connect();
   Valve(2)->RegisterObserver(&Observer);
-  Valve(2)->SetDitherFreq(300); // a period of 3 ms: 333 Hz
-  EXPECT_EQ(Link.Requests, (TRequests{{'W', 1067, {0xC803}}, {'R', 1067, {1}}}));
+  Valve(2)->SetDitherFreq(70); // a period of 14 ms: 71 Hz
+  EXPECT_EQ(Link.Requests, (TRequests{{'W', 1067, {0xC80E}}, {'R', 1067, {1}}}));
   Link.Requests.clear();
-  Params.Dispatch(1067, std::int16_t(0xC803));
+  Params.Dispatch(1067, std::int16_t(0xC80E));
   EXPECT_TRUE(Link.Requests.isEmpty());
   EXPECT_FALSE(Valve(2)->WritePending());
-  EXPECT_EQ(Valve(2)->DitherFreq(), 333);
+  EXPECT_EQ(Valve(2)->DitherFreq(), 71);
+  EXPECT_EQ(Valve(2)->VerifyState(ptDitherFreq), TVerifyState::vsAdjusted);
   ASSERT_FALSE(Observer.Elements(ptDitherFreq).isEmpty());
-  EXPECT_EQ(Observer.Elements(ptDitherFreq).last().Value, 333);
+  EXPECT_EQ(Observer.Elements(ptDitherFreq).last().Value, 71);
   Valve(2)->UnRegisterObserver(&Observer);
 }

@@ -177,13 +177,67 @@ TEST_F(VerifiedValueTest, SavingToEEPROMClearsTheMarkAndTellsItsObservers)
   Params.UnsavedMark().Detach(&markObserver);
 }
 
-TEST_F(VerifiedValueTest, ValuesThatBecomeUnknownForgetTheirRecords)
+TEST_F(VerifiedValueTest, ValuesThatBecomeUnknownForgetTheirRecordsButAnUnansweredWriteFailed)
 {
   TAnalogInput *input = Params.GetAnalogInput(0);
   input->SetFilter(5);
-  ASSERT_EQ(input->VerifyState(ptAnaExp), vs::vsPending);
+  Params.Dispatch(ParamAddress(ptAnaExp, 0), 5);
+  input->SetMinPos(30);
+  ASSERT_EQ(input->VerifyState(ptAnaExp), vs::vsConfirmed);
+  ASSERT_EQ(input->VerifyState(ptAnaMnp), vs::vsPending);
   Params.Reset(TParameters::UnknownValue);
   EXPECT_EQ(input->VerifyState(ptAnaExp), vs::vsNone);
+  EXPECT_EQ(input->Verified(ptAnaMnp), (TVerifiedValue{vs::vsFailed, 30, 0}));
+}
+
+// A later read tells what became of a change after all: "differs" ends
+// when the controller shows the value written ...
+TEST_F(VerifiedValueTest, ALaterReadEndsDiffers)
+{
+  for (const TProbe &probe : Probes) {
+    TSettingConnection *connection = Prepare(probe);
+    probe.Set(Params, probe.After);
+    Params.Dispatch(probe.Address, probe.OtherWord);
+    ASSERT_EQ(connection->VerifyState(probe.Kind), vs::vsDiffers) << probe.Name;
+    Params.Dispatch(probe.Address, probe.AfterWord);
+    EXPECT_EQ(connection->Verified(probe.Kind), (TVerifiedValue{vs::vsConfirmed, probe.After, probe.After}))
+      << probe.Name;
+    connection->UnRegisterObserver(&Observer);
+  }
+}
+
+// ... and so does "failed", the state of a write whose read-back never came
+// because the link gave up.
+TEST_F(VerifiedValueTest, ALaterReadEndsFailed)
+{
+  for (const TProbe &probe : Probes) {
+    TSettingConnection *connection = Prepare(probe);
+    probe.Set(Params, probe.After);
+    Params.Reset(TParameters::UnknownValue);
+    ASSERT_EQ(connection->Verified(probe.Kind), (TVerifiedValue{vs::vsFailed, probe.After, 0})) << probe.Name;
+    Params.Dispatch(probe.Address, probe.AfterWord);
+    EXPECT_EQ(connection->Verified(probe.Kind), (TVerifiedValue{vs::vsConfirmed, probe.After, probe.After}))
+      << probe.Name;
+    connection->UnRegisterObserver(&Observer);
+  }
+}
+
+// The controller keeps the dither frequency as a period in milliseconds:
+// 70 Hz comes back as 71. That is the value it holds, adjusted, not a fault.
+TEST_F(VerifiedValueTest, TheControllersRoundingOfADitherFrequencyIsAdjusted)
+{
+  TPropValve *valve = Params.GetPropValve(2);
+  Link.Offline = true;
+  valve->SetDitherAmpl(200);
+  valve->SetDitherFreq(50);
+  Link.Offline = false;
+  valve->ClearVerified();
+  valve->SetDitherFreq(70);
+  ASSERT_EQ(valve->VerifyState(ptDitherFreq), vs::vsPending);
+  Params.Dispatch(ParamAddress(ptDither, 2), TPropValve::DitherWord(200, 70));
+  EXPECT_EQ(valve->Verified(ptDitherFreq), (TVerifiedValue{vs::vsAdjusted, 70, 71}));
+  EXPECT_EQ(valve->DitherFreq(), 71);
+  EXPECT_EQ(VerifyStateWord(vs::vsAdjusted), QString("adjusted"));
 }
 
 TEST_F(VerifiedValueTest, AnEditWhileTheWholePageIsReadIsWrittenAtOnce)
@@ -198,7 +252,7 @@ TEST_F(VerifiedValueTest, AnEditWhileTheWholePageIsReadIsWrittenAtOnce)
     p->ReadAll();
     ASSERT_FALSE(Link.Requests.isEmpty());
     Link.Requests.clear();
-    p->SetValue(p->Value() + 3);
+    p->SetValue(p->Value() == 13 ? 14 : 13);
     EXPECT_EQ(p->VerifyState(ptUserParam), vs::vsPending) << secret;
     ASSERT_FALSE(Link.Requests.isEmpty()) << secret;
     EXPECT_EQ(Link.Requests.first().Kind, 'W') << secret;

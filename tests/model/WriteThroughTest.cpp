@@ -10,8 +10,6 @@ namespace {
 
 using TRequests = QList<TFakeLink::TRequest>;
 
-enum class TSameNotice { Never, WhenPending, Always };
-
 // One editable setting of one connection class.
 struct TProbe {
   const char *Name;
@@ -20,28 +18,27 @@ struct TProbe {
   std::function<int(TParameters &)> Get;
   int Address;
   TParamTypes NoticeKind;
-  TSameNotice SameNotice;
 };
 
 const std::vector<TProbe> Probes = {
   {"analog input filter", [](TParameters &p) { return p.GetAnalogInput(3); },
    [](TParameters &p, int v) { p.GetAnalogInput(3)->SetFilter(v); },
-   [](TParameters &p) { return p.GetAnalogInput(3)->Filter(); }, 1443, ptAnaExp, TSameNotice::WhenPending},
+   [](TParameters &p) { return p.GetAnalogInput(3)->Filter(); }, 1443, ptAnaExp},
   {"analog input of the extension", [](TParameters &p) { return p.GetAnalogInput(40); },
    [](TParameters &p, int v) { p.GetAnalogInput(40)->SetMinPos(v); },
-   [](TParameters &p) { return p.GetAnalogInput(40)->MinPos(); }, 2376, ptAnaMnp, TSameNotice::WhenPending},
+   [](TParameters &p) { return p.GetAnalogInput(40)->MinPos(); }, 2376, ptAnaMnp},
   {"ramp", [](TParameters &p) { return p.GetRamp(50); },
    [](TParameters &p, int v) { p.GetRamp(50)->SetPosDown2(v); },
-   [](TParameters &p) { return p.GetRamp(50)->PosDown2(); }, 2130, ptAnaRampPd2, TSameNotice::Never},
+   [](TParameters &p) { return p.GetRamp(50)->PosDown2(); }, 2130, ptAnaRampPd2},
   {"valve current", [](TParameters &p) { return p.GetPropValve(2); },
-   [](TParameters &p, int v) { p.GetPropValve(2)->SetIMax(v); },
-   [](TParameters &p) { return p.GetPropValve(2)->IMax(); }, 1035, ptAMaxMa, TSameNotice::Never},
+   [](TParameters &p, int v) { p.GetPropValve(2)->SetIMin(v); },
+   [](TParameters &p) { return p.GetPropValve(2)->IMin(); }, 1051, ptAMinMa},
   {"user parameter", [](TParameters &p) { return p.GetUserParameter(5); },
    [](TParameters &p, int v) { p.GetUserParameter(5)->SetValue(v); },
-   [](TParameters &p) { return p.GetUserParameter(5)->Value(); }, 205, ptUserParam, TSameNotice::Always},
+   [](TParameters &p) { return p.GetUserParameter(5)->Value(); }, 205, ptUserParam},
   {"secret parameter", [](TParameters &p) { return p.GetSecretParameter(7); },
    [](TParameters &p, int v) { p.GetSecretParameter(7)->SetValue(v); },
-   [](TParameters &p) { return p.GetSecretParameter(7)->Value(); }, 3007, ptUserParam, TSameNotice::Always},
+   [](TParameters &p) { return p.GetSecretParameter(7)->Value(); }, 3007, ptUserParam},
 };
 
 class WriteThroughTest : public ::testing::Test {
@@ -90,11 +87,10 @@ TEST_F(WriteThroughTest, TheReadBackEndsTheWriteAndIsAnnouncedWhereTheClassSaysS
     Params.Dispatch(probe.Address, 20);
     EXPECT_TRUE(Link.Requests.isEmpty()) << probe.Name;
     EXPECT_FALSE(probe.Connection(Params)->WritePending()) << probe.Name;
-    const bool announced = probe.SameNotice != TSameNotice::Never;
-    ASSERT_EQ(Observer.Elements(probe.NoticeKind).size(), announced ? 1 : 0) << probe.Name;
-    if (announced) {
-      EXPECT_EQ(Observer.Elements(probe.NoticeKind)[0].Value, 20) << probe.Name;
-    }
+    // Every read-back is announced, so that a view shows it even where
+    // nothing changed.
+    ASSERT_EQ(Observer.Elements(probe.NoticeKind).size(), 1) << probe.Name;
+    EXPECT_EQ(Observer.Elements(probe.NoticeKind)[0].Value, 20) << probe.Name;
     probe.Connection(Params)->UnRegisterObserver(&Observer);
   }
 }
@@ -121,26 +117,33 @@ TEST_F(WriteThroughTest, SettingTheSameValueQueuesNothing)
     Prepare(probe);
     probe.Set(Params, 10);
     EXPECT_TRUE(Link.Requests.isEmpty()) << probe.Name;
-    EXPECT_EQ(Observer.Elements(probe.NoticeKind).size(), probe.SameNotice == TSameNotice::Always ? 1 : 0)
-      << probe.Name;
+    // Announced all the same: an undo to the value held must redraw it.
+    EXPECT_EQ(Observer.Elements(probe.NoticeKind).size(), 1) << probe.Name;
     probe.Connection(Params)->UnRegisterObserver(&Observer);
   }
 }
 
-TEST_F(WriteThroughTest, AChangeWhileAWriteIsPendingIsOnlyKeptAndTheNextOneIsWrittenAgain)
+// A second change while the first waits for its read-back goes out behind
+// it and stays pending; the first read-back shows the older value and must
+// not undo the change: only the last one counts.
+TEST_F(WriteThroughTest, AChangeWhileAWriteIsPendingGoesOutBehindItAndTheLatestWins)
 {
   for (const TProbe &probe : Probes) {
     Prepare(probe);
+    TSettingConnection *connection = probe.Connection(Params);
     probe.Set(Params, 20);
     Link.Requests.clear();
     probe.Set(Params, 30);
-    EXPECT_TRUE(Link.Requests.isEmpty()) << probe.Name;
+    EXPECT_EQ(Link.Requests, WriteAndRead(probe, 30)) << probe.Name;
+    EXPECT_EQ(connection->Verified(probe.NoticeKind), (TVerifiedValue{TVerifyState::vsPending, 30, 0})) << probe.Name;
+    Params.Dispatch(probe.Address, 20);
     EXPECT_EQ(probe.Get(Params), 30) << probe.Name;
-    ASSERT_EQ(Observer.Elements(probe.NoticeKind).size(), 1) << probe.Name;
-    EXPECT_FALSE(probe.Connection(Params)->WritePending()) << probe.Name;
-    probe.Set(Params, 40);
-    EXPECT_EQ(Link.Requests, WriteAndRead(probe, 40)) << probe.Name;
-    probe.Connection(Params)->UnRegisterObserver(&Observer);
+    EXPECT_EQ(connection->VerifyState(probe.NoticeKind), TVerifyState::vsPending) << probe.Name;
+    Params.Dispatch(probe.Address, 30);
+    EXPECT_EQ(probe.Get(Params), 30) << probe.Name;
+    EXPECT_EQ(connection->VerifyState(probe.NoticeKind), TVerifyState::vsConfirmed) << probe.Name;
+    EXPECT_FALSE(connection->WritePending()) << probe.Name;
+    connection->UnRegisterObserver(&Observer);
   }
 }
 
@@ -335,8 +338,8 @@ TEST_F(WriteThroughTest, VadidaValuesAreWrittenOnlyOnRequestAndOnlyWhenChanged)
 }
 
 // A preset or a copy from another channel sets several settings in a row:
-// each goes out, and only a second change of the setting still waiting for
-// its read-back is held back.
+// each goes out, and so does a second change of a setting still waiting for
+// its read-back, behind the first.
 TEST_F(WriteThroughTest, ChangesOfOtherSettingsWhileAWriteIsPendingAreWritten)
 {
   TAnalogInput *input = Params.GetAnalogInput(3);
@@ -350,6 +353,8 @@ TEST_F(WriteThroughTest, ChangesOfOtherSettingsWhileAWriteIsPendingAreWritten)
   input->SetFilter(21);
   const int filter = ParamAddress(ptAnaExp, 3);
   const int minPos = ParamAddress(ptAnaMnp, 3);
-  EXPECT_EQ(Link.Requests, (TRequests{{'W', filter, {20}}, {'R', filter, {1}}, {'W', minPos, {30}}, {'R', minPos, {1}}}));
+  EXPECT_EQ(Link.Requests, (TRequests{{'W', filter, {20}}, {'R', filter, {1}}, {'W', minPos, {30}}, {'R', minPos, {1}},
+                                      {'W', filter, {21}}, {'R', filter, {1}}}));
   EXPECT_EQ(input->VerifyState(ptAnaMnp), TVerifyState::vsPending);
+  EXPECT_EQ(input->Verified(ptAnaExp), (TVerifiedValue{TVerifyState::vsPending, 21, 0}));
 }

@@ -52,6 +52,23 @@ TEST(ProjectJournal, EditsAreKeptInTheFileAndComeBackAsEarlierSessions)
   f.Parameters.SetLink(nullptr);
 }
 
+// A change saved while it still waited for its read-back never got one in
+// that session: it comes back as failed, not as pending for ever.
+TEST(ProjectJournal, AChangeSavedWhilePendingComesBackAsFailed)
+{
+  TProjectFixture f;
+  TFakeLink link;
+  f.Parameters.SetLink(&link);
+  f.Parameters.GetUserParameter(3)->SetValue(17);
+  ASSERT_EQ(f.Project->Journal().Entry(0).Outcome, TVerifyState::vsPending);
+  ASSERT_TRUE(f.Project->SaveToFile(f.File("p.qxv")));
+  auto loaded = f.MakeProject();
+  ASSERT_TRUE(loaded->LoadFromFile(f.File("p.qxv")));
+  ASSERT_EQ(loaded->Journal().Count(), 1);
+  EXPECT_EQ(loaded->Journal().Entry(0).Outcome, TVerifyState::vsFailed);
+  f.Parameters.SetLink(nullptr);
+}
+
 TEST(ProjectJournal, UnknownChildrenAreSkippedAndOlderFilesLoadWithoutJournal)
 {
   TProjectFixture f;
