@@ -3,20 +3,16 @@
 
 #include "QtPrinters.h"
 #include "SerialTermPort.h"
-#include "SoakTime.h"
+#include "TerminalSoak.h"
 #include "TermTestSupport.h"
 #include "TestWait.h"
 #include "widgets/TerminalWidget.h"
 
 #include <QComboBox>
-#include <QElapsedTimer>
-#include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -209,37 +205,14 @@ TEST(SimNoiseSoak, TheTerminalSurvivesRandomBytesWhileTypedAtAndResized)
         return;
     TVTTerm &window = *term.Window;
     TTerminalWidget &terminal = *window.terminal();
-    QTemporaryDir dir;
-    ASSERT_TRUE(terminal.startCapture(dir.filePath(QStringLiteral("line.bin"))));
     const int rows = terminal.rows();
-    const int columns = terminal.columns();
     const QSize size = window.size();
-
-    const int keys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right, Qt::Key_Return, Qt::Key_Home,
-                        Qt::Key_End, Qt::Key_PageUp, Qt::Key_Delete, Qt::Key_Backspace, Qt::Key_Tab, Qt::Key_F2,
-                        Qt::Key_F3, Qt::Key_F4, Qt::Key_P, Qt::Key_R, Qt::Key_Q, Qt::Key_1, Qt::Key_5};
-    const int heights[] = {1, 9, rows};
-    QRandomGenerator random(32);
-    QElapsedTimer clock;
-    clock.start();
-    for (int step = 0; clock.elapsed() < SoakSeconds(12) * 1000; ++step) {
-        const int key = keys[random.bounded(int(std::size(keys)))];
-        const QString text = key >= Qt::Key_0 && key <= Qt::Key_Z ? QString(QChar(key)).toLower() : QString();
-        QTest::sendKeyEvent(QTest::Click, &terminal, Qt::Key(key), text, Qt::NoModifier);
-        if (step % 20 == 0) {
-            const int height = heights[(step / 20) % std::size(heights)];
-            terminal.setTerminalSize(height, columns);
-            window.resize(size.width(), height == rows ? size.height() : 1);
-        }
-        Pump(10);
-    }
-    terminal.setTerminalSize(rows, columns);
-    window.resize(size);
-    Pump(50);
-    terminal.stopCapture();
+    const qint64 received = SoakTerminal(terminal, 12, [&](bool full) {
+        window.resize(size.width(), full ? size.height() : 1);
+    });
 
     EXPECT_TRUE(window.isPortOpen());
-    EXPECT_GT(QFileInfo(dir.filePath(QStringLiteral("line.bin"))).size(), 1000) << "the noise reached the terminal";
+    EXPECT_GT(received, 1000) << "the noise reached the terminal";
     EXPECT_GE(terminal.cursorRow(), 0);
     EXPECT_LT(terminal.cursorRow(), rows);
     // Still a terminal: what is fed shows where it is sent.
