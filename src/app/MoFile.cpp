@@ -2,14 +2,21 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
 constexpr quint32 MagicSwapped = 0xde120495;
 constexpr int HeaderSize = 28;
-// Larger catalogues than this are not ours.
-constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
+// The catalogue comes from a folder the user may change, so what it makes us
+// build is bounded by its size: a catalogue of this program holds a few
+// thousand short texts, far below these limits.
+constexpr qint64 MaxFileSize = 16 * 1024 * 1024;
+constexpr quint32 MaxEntries = 100000;
+// No language has more plural forms than this (the most have two or three).
+constexpr qsizetype MaxForms = 8;
 
 quint32 Swap(quint32 v)
 {
@@ -30,19 +37,18 @@ public:
     return true;
   }
 
-  // A string described by the table entry at offset (length, position).
-  bool String(quint64 tableEntry, QByteArray &text) const
+  // Where the string described by the table entry at offset lies in the file.
+  bool Span(quint64 tableEntry, quint64 &position, quint64 &length) const
   {
-    quint32 length = 0;
-    quint32 position = 0;
-    if (!Word(tableEntry, length) || !Word(tableEntry + 4, position))
+    quint32 l = 0;
+    quint32 p = 0;
+    if (!Word(tableEntry, l) || !Word(tableEntry + 4, p))
       return false;
+    position = p;
+    length = l;
     // The string must fit, with its terminating NUL that msgfmt writes but
     // that we don't rely on.
-    if (static_cast<quint64>(position) + length > static_cast<quint64>(FData.size()))
-      return false;
-    text = FData.mid(position, length);
-    return true;
+    return position + length <= static_cast<quint64>(FData.size());
   }
 
 private:
@@ -67,7 +73,7 @@ bool TMoFile::LoadFile(const QString &fileName)
     return false;
   }
   if (file.size() > MaxFileSize) {
-    FError = QStringLiteral("file too large");
+    FError = QStringLiteral("file too large for a catalogue");
     return false;
   }
   return Load(file.readAll());
@@ -84,6 +90,8 @@ bool TMoFile::Load(const QByteArray &data)
   };
   if (data.size() < HeaderSize)
     return fail("too short for a catalogue");
+  if (data.size() > MaxFileSize)
+    return fail("file too large for a catalogue");
   quint32 magic;
   std::memcpy(&magic, data.constData(), 4);
   bool swapped;
@@ -111,13 +119,41 @@ bool TMoFile::Load(const QByteArray &data)
       static_cast<quint64>(translations) + static_cast<quint64>(count) * 8 > static_cast<quint64>(data.size()))
     return fail("string table beyond the file");
 
+  if (count > MaxEntries)
+    return fail("more entries than a catalogue holds");
+
+  // msgfmt writes every string once. Strings that share bytes can only come
+  // from a damaged or crafted file, and they are what could make a small
+  // file expand into more text than memory holds; without them, all the
+  // text read is at most the size of the file.
+  struct TSpan {
+    quint64 Position = 0;
+    quint64 Length = 0;
+  };
+  std::vector<TSpan> spans(static_cast<size_t>(count) * 2);
+  for (quint32 i = 0; i < count; ++i) {
+    TSpan &original = spans[size_t(i) * 2];
+    TSpan &translation = spans[size_t(i) * 2 + 1];
+    if (!reader.Span(originals + static_cast<quint64>(i) * 8, original.Position, original.Length) ||
+        !reader.Span(translations + static_cast<quint64>(i) * 8, translation.Position, translation.Length))
+      return fail("string beyond the file");
+  }
+  std::vector<TSpan> sorted;
+  sorted.reserve(spans.size());
+  for (const TSpan &span : spans)
+    if (span.Length > 0)
+      sorted.push_back(span);
+  std::sort(sorted.begin(), sorted.end(), [](const TSpan &a, const TSpan &b) { return a.Position < b.Position; });
+  for (size_t i = 1; i < sorted.size(); ++i)
+    if (sorted[i - 1].Position + sorted[i - 1].Length > sorted[i].Position)
+      return fail("strings overlap (a damaged catalogue)");
+
   FEntries.reserve(count);
   for (quint32 i = 0; i < count; ++i) {
-    QByteArray original;
-    QByteArray translation;
-    if (!reader.String(originals + static_cast<quint64>(i) * 8, original) ||
-        !reader.String(translations + static_cast<quint64>(i) * 8, translation))
-      return fail("string beyond the file");
+    const TSpan &o = spans[size_t(i) * 2];
+    const TSpan &t = spans[size_t(i) * 2 + 1];
+    QByteArray original = data.mid(qsizetype(o.Position), qsizetype(o.Length));
+    const QByteArray translation = data.mid(qsizetype(t.Position), qsizetype(t.Length));
     if (original.isEmpty()) {
       FHeader = QString::fromUtf8(translation);
       continue;
@@ -126,6 +162,8 @@ bool TMoFile::Load(const QByteArray &data)
     const qsizetype nul = original.indexOf('\0');
     if (nul >= 0)
       original.truncate(nul);
+    if (translation.count('\0') >= MaxForms)
+      return fail("more plural forms than any language has");
     QStringList forms;
     for (const QByteArray &form : translation.split('\0'))
       forms << QString::fromUtf8(form);

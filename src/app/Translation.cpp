@@ -88,6 +88,13 @@ bool TTranslation::SwitchTo(const QString &code)
   const QString file = FindCatalogue(code);
   auto *translator = new TGetTextTranslator;
   const bool loaded = !file.isEmpty() && translator->LoadCatalogue(file);
+  FCatalogueError.clear();
+  if (!file.isEmpty() && !loaded) {
+    // The program goes on in English; the log says why.
+    FCatalogueError = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file), translator->Catalogue().Error());
+    qWarning("The catalogue %s is not used: %s", qPrintable(QDir::toNativeSeparators(file)),
+             qPrintable(translator->Catalogue().Error()));
+  }
   if (!loaded) {
     delete translator;
     translator = nullptr;

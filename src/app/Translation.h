@@ -41,6 +41,9 @@ public:
   // False when no catalogue exists for the code (or it is damaged); the
   // program then shows the English texts, and the code is still current.
   bool SwitchTo(const QString &code);
+  // Why the catalogue found for the current language was refused ("file:
+  // reason"); empty when it is in use or there is none.
+  QString CatalogueError() const { return FCatalogueError; }
 
   // The first locale/<code>/LC_MESSAGES/<domain>.mo in the data folders,
   // exact code only; empty when none.
@@ -68,6 +71,7 @@ private:
   QStringList FDataDirs;
   QString FCurrent;
   QString FCatalogueFile;
+  QString FCatalogueError;
   TGetTextTranslator *FTranslator = nullptr;
   TMoFile FLanguageNames;
 };

@@ -13,6 +13,18 @@
 namespace {
 
 const QByteArray Magic = QByteArrayLiteral("ZVT1");
+const qsizetype HeadSize = 8; // the magic and the size of the body
+
+// The size of the body a message announces; false when the head is not ours
+// or announces more than a message of ours can hold.
+bool ReadHead(const QByteArray &data, quint32 &size)
+{
+  if (data.size() < HeadSize || !data.startsWith(Magic))
+    return false;
+  QDataStream head(data.mid(Magic.size(), 4));
+  head >> size;
+  return size <= static_cast<quint32>(TSingleInstance::MaxMessageSize);
+}
 
 QString UserName()
 {
@@ -127,19 +139,29 @@ QByteArray TSingleInstance::EncodeMessage(const QStringList &args, const QString
 
 bool TSingleInstance::DecodeMessage(const QByteArray &data, QStringList &args, QString &workingDir)
 {
-  const int headSize = Magic.size() + 4;
-  if (data.size() < headSize || !data.startsWith(Magic))
-    return false;
-  QDataStream head(data.mid(Magic.size(), 4));
   quint32 size = 0;
-  head >> size;
-  if (size > static_cast<quint32>(MaxMessageSize) || static_cast<qint64>(data.size()) != headSize + static_cast<qint64>(size))
+  if (!ReadHead(data, size) || data.size() != HeadSize + static_cast<qsizetype>(size))
     return false;
-  QDataStream in(data.mid(headSize));
+  const QByteArray body = data.mid(HeadSize);
+  QDataStream in(body);
   in.setVersion(QDataStream::Qt_6_0);
   QString dir;
+  in >> dir;
+  // The list is read by hand: QDataStream would reserve room for as many
+  // strings as the count claims before reading one, and any sender on the
+  // machine may claim billions. Each string takes at least its 4-byte length.
+  quint32 count = 0;
+  in >> count;
+  if (in.status() != QDataStream::Ok || count > static_cast<quint32>(MaxArguments) ||
+      count > static_cast<quint32>(body.size()) / 4)
+    return false;
   QStringList list;
-  in >> dir >> list;
+  list.reserve(static_cast<qsizetype>(count));
+  for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+    QString arg;
+    in >> arg;
+    list << arg;
+  }
   if (in.status() != QDataStream::Ok || !in.atEnd())
     return false;
   args = list;
@@ -179,8 +201,9 @@ void TSingleInstance::ReadFrom(QLocalSocket *socket)
   if (it == FPending.end())
     return;
   it->append(socket->readAll());
-  if (it->size() > MaxMessageSize + 8) {
-    // Not one of ours; don't let it fill the memory.
+  // Not one of ours, or longer than it said: don't let it fill the memory.
+  quint32 size = 0;
+  if (it->size() >= HeadSize && (!ReadHead(*it, size) || it->size() > HeadSize + static_cast<qsizetype>(size))) {
     it->clear();
     socket->abort();
   }

@@ -49,8 +49,10 @@ public:
   // False for anything that is not one complete message of ours.
   static bool DecodeMessage(const QByteArray &data, QStringList &args, QString &workingDir);
 
-  // Largest message accepted from a second start; anything longer is dropped.
+  // Largest message accepted from a second start, and most arguments in it;
+  // anything else is dropped.
   static constexpr int MaxMessageSize = 256 * 1024;
+  static constexpr int MaxArguments = 1000;
 
 signals:
   // In the running instance, on the user-interface thread.

@@ -136,3 +136,64 @@ TEST(GetTextTranslator, LooksUpContextsLikeXgettextWritesThem)
   EXPECT_EQ(translator.CatalogueLanguage(), QStringLiteral("de"));
   QCoreApplication::removeTranslator(&translator);
 }
+
+namespace {
+
+// Every offset in range, but each translation is the whole string area: the
+// shape of a file from the user's folder that made the reader build far more
+// text than the file holds (63 KB gave 6.7 million strings).
+QByteArray ExpandingCatalogue(int entries)
+{
+  QList<QPair<QByteArray, QByteArray>> list;
+  for (int i = 0; i < entries; ++i)
+    list.append({"id" + QByteArray::number(i), QByteArray(8, '\0')});
+  QByteArray mo = BuildMo(list);
+  const quint32 translations = qFromLittleEndian<quint32>(mo.constData() + 16);
+  const quint32 strings = translations + static_cast<quint32>(entries) * 8;
+  for (int i = 0; i < entries; ++i) {
+    qToLittleEndian<quint32>(static_cast<quint32>(mo.size()) - strings - 1, mo.data() + translations + i * 8);
+    qToLittleEndian<quint32>(strings, mo.data() + translations + i * 8 + 4);
+  }
+  return mo;
+}
+
+// The second translation made to start inside the first.
+QByteArray SharedTranslation()
+{
+  QByteArray mo = BuildMo({{"a", "first"}, {"b", "second"}});
+  const quint32 translations = qFromLittleEndian<quint32>(mo.constData() + 16);
+  const quint32 first = qFromLittleEndian<quint32>(mo.constData() + translations + 4);
+  qToLittleEndian<quint32>(first + 1, mo.data() + translations + 12);
+  return mo;
+}
+
+} // namespace
+
+TEST(MoFile, WorkIsBoundedByTheFileSize)
+{
+  const struct {
+    const char *Name;
+    QByteArray Bytes;
+    const char *Why;
+  } cases[] = {
+    {"every translation is the whole string area", ExpandingCatalogue(200), "overlap"},
+    {"two translations share bytes", SharedTranslation(), "overlap"},
+    {"more plural forms than any language", BuildMo({{QByteArray("x\0xs", 4), QByteArray("1\0" "2\0" "3\0" "4\0" "5\0" "6\0" "7\0" "8\0" "9", 17)}}),
+     "plural forms"},
+    {"larger than any catalogue", BuildMo({{"a", QByteArray(17 * 1024 * 1024, 'x')}}), "too large"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMoFile mo;
+    EXPECT_FALSE(mo.Load(c.Bytes));
+    EXPECT_TRUE(mo.Error().contains(QLatin1String(c.Why))) << mo.Error().toStdString();
+    EXPECT_TRUE(mo.IsEmpty());
+  }
+  // Empty strings may share a place: they hold no bytes.
+  QByteArray empties = BuildMo({{"", "Language: de\n"}, {"a", ""}, {"b", ""}});
+  const quint32 translations = qFromLittleEndian<quint32>(empties.constData() + 16);
+  qToLittleEndian<quint32>(qFromLittleEndian<quint32>(empties.constData() + translations + 12),
+                           empties.data() + translations + 20);
+  TMoFile mo;
+  EXPECT_TRUE(mo.Load(empties)) << mo.Error().toStdString();
+}

@@ -1,8 +1,10 @@
 #include "QtPrinters.h"
+#include "TestWait.h"
 
 #include "platform/SingleInstance.h"
 
 #include <QCoreApplication>
+#include <QLocalSocket>
 #include <QSignalSpy>
 #include <QUuid>
 
@@ -67,6 +69,9 @@ TEST(SingleInstance, DamagedMessagesAreDropped)
   wrongSize[7] = static_cast<char>(wrongSize[7] + 1);
   QByteArray huge = good.left(4);
   huge += QByteArray::fromHex("7fffffff");
+  QStringList tooMany;
+  for (int i = 0; i <= TSingleInstance::MaxArguments; ++i)
+    tooMany << QStringLiteral("a.qxv");
   const struct {
     const char *Name;
     QByteArray Bytes;
@@ -77,10 +82,46 @@ TEST(SingleInstance, DamagedMessagesAreDropped)
     {"trailing bytes", good + "x"},
     {"size field wrong", wrongSize},
     {"size beyond the limit", huge},
+    // A null folder and a list that claims 0xFF000000 strings: QDataStream
+    // reserved about 100 GB for it.
+    {"list count far beyond the message", QByteArray::fromHex("5a565431" "00000008" "ffffffff" "ff000000")},
+    {"list count beyond the message", QByteArray::fromHex("5a565431" "0000000c" "ffffffff" "00000002" "00000000")},
+    {"more arguments than a command line has", TSingleInstance::EncodeMessage(tooMany, QString())},
   };
   for (const auto &c : cases) {
     args.clear();
     EXPECT_FALSE(TSingleInstance::DecodeMessage(c.Bytes, args, dir)) << c.Name;
     EXPECT_TRUE(args.isEmpty()) << c.Name;
   }
+}
+
+TEST(SingleInstance, AForeignSenderIsCutOffAtItsHead)
+{
+  const QString key = UniqueKey();
+  TSingleInstance first(key);
+  ASSERT_TRUE(first.TryBecomePrimary()) << first.Error().toStdString();
+  QSignalSpy received(&first, &TSingleInstance::CommandLineReceived);
+  const struct {
+    const char *Name;
+    QByteArray Head;
+  } cases[] = {
+    {"not ours", QByteArrayLiteral("GET / HTTP/1.0\r\n")},
+    {"announces more than a message holds", QByteArray::fromHex("5a565431" "7fffffff")},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    QLocalSocket sender;
+    sender.connectToServer(first.ServerName());
+    ASSERT_TRUE(sender.waitForConnected(5000));
+    sender.write(c.Head);
+    ASSERT_TRUE(sender.waitForBytesWritten(5000));
+    // The sender keeps the line open; the first start ends it as soon as it
+    // has read the head.
+    EXPECT_TRUE(WaitUntil([&] { return sender.state() == QLocalSocket::UnconnectedState; }, 10000));
+  }
+  TSingleInstance second(key);
+  ASSERT_TRUE(second.SendToPrimary({QStringLiteral("b.qxv")}, QStringLiteral("/w")));
+  ASSERT_TRUE(received.wait(10000));
+  ASSERT_EQ(received.count(), 1);
+  EXPECT_EQ(received.at(0).at(0).toStringList(), QStringList{QStringLiteral("b.qxv")});
 }

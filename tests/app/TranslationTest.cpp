@@ -79,6 +79,27 @@ TEST_F(TranslationFixture, FindsCataloguesWithFallbackToTheLanguage)
   }
 }
 
+TEST_F(TranslationFixture, ARefusedCatalogueLeavesEnglishAndSaysWhy)
+{
+  // Two translations sharing bytes: the mark of a crafted catalogue.
+  QByteArray mo = BuildMo({{"Open", "Aufklappen"}, {"Save", "Sichern"}});
+  const quint32 translations = qFromLittleEndian<quint32>(mo.constData() + 16);
+  qToLittleEndian<quint32>(qFromLittleEndian<quint32>(mo.constData() + translations + 4), mo.data() + translations + 12);
+  const QString file = FDir.path() + QStringLiteral("/locale/nl/LC_MESSAGES/zemovt.mo");
+  ASSERT_TRUE(WriteFile(file, mo));
+
+  TTranslation &t = Translation();
+  ASSERT_TRUE(t.SwitchTo(QStringLiteral("fr")));
+  EXPECT_TRUE(t.CatalogueError().isEmpty());
+  EXPECT_FALSE(t.SwitchTo(QStringLiteral("nl")));
+  EXPECT_TRUE(t.CurrentCatalogue().isEmpty());
+  EXPECT_EQ(QCoreApplication::translate("TAnyForm", "Open"), QStringLiteral("Open"));
+  EXPECT_EQ(t.CatalogueError(), QDir::toNativeSeparators(file) + QStringLiteral(": strings overlap (a damaged catalogue)"));
+  // A language without a catalogue is no error.
+  t.SwitchTo(QStringLiteral("it"));
+  EXPECT_TRUE(t.CatalogueError().isEmpty());
+}
+
 TEST_F(TranslationFixture, LanguageListRules)
 {
   TTranslation &t = Translation();

@@ -3,6 +3,7 @@
 
 #include "QtPrinters.h"
 #include "SerialTermPort.h"
+#include "TerminalSoak.h"
 #include "TermTestSupport.h"
 #include "TestWait.h"
 #include "widgets/TerminalWidget.h"
@@ -22,10 +23,10 @@
 class TSimProcess
 {
 public:
-    TSimProcess()
+    explicit TSimProcess(const QStringList &options = {})
     {
         m_process.setProgram(QStringLiteral(ZEMO_BINARY_DIR "/src/sim/zemosim"));
-        m_process.setArguments({QStringLiteral("--pty")});
+        m_process.setArguments(QStringList{QStringLiteral("--pty")} + options);
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         m_process.start();
         if (!m_process.waitForStarted(10000))
@@ -55,15 +56,24 @@ private:
     QString m_device;
 };
 
-class SimEndToEndTest : public testing::Test
+// The terminal window with its port open on a simulated controller.
+class TTermOnSim
 {
-protected:
-    void SetUp() override
+public:
+    explicit TTermOnSim(const QStringList &simOptions = {}) : Sim(simOptions) {}
+    ~TTermOnSim()
+    {
+        Window.reset();
+        ClearTermSettings();
+    }
+
+    // Fails (as a test would) when the window cannot open the port.
+    void open()
     {
         ClearTermSettings();
-        ASSERT_TRUE(m_sim.device().startsWith("/dev/")) << m_sim.device().toStdString();
+        ASSERT_TRUE(Sim.device().startsWith("/dev/")) << Sim.device().toStdString();
         const TTermStartup startup = TTermStartup::resolve(
-            TTermCommandLine::parse({"rs232term", "/port", m_sim.device(), "/baudrate", "19200"}), TStoredTermSettings());
+            TTermCommandLine::parse({"rs232term", "/port", Sim.device(), "/baudrate", "19200"}), TStoredTermSettings());
         Window = std::make_unique<TVTTerm>(startup, new TSerialTermPort);
         Window->setPauseUnitMs(50);
         Window->setRetryPrompt([this](const QString &message) {
@@ -75,15 +85,20 @@ protected:
         QTest::mouseClick(Window->openButton(), Qt::LeftButton);
         ASSERT_TRUE(Window->isPortOpen()) << Messages.join('\n').toStdString();
     }
-    void TearDown() override
-    {
-        Window.reset();
-        ClearTermSettings();
-    }
 
-    TSimProcess m_sim;
+    TSimProcess Sim;
     std::unique_ptr<TVTTerm> Window;
     QStringList Messages;
+};
+
+class SimEndToEndTest : public testing::Test
+{
+protected:
+    void SetUp() override { m_term.open(); }
+
+    TTermOnSim m_term;
+    TSimProcess &m_sim = m_term.Sim;
+    std::unique_ptr<TVTTerm> &Window = m_term.Window;
 };
 
 // Whether a screen row of the terminal holds the text.
@@ -177,4 +192,30 @@ TEST_F(SimEndToEndTest, AControllerThatGoesAwayClosesThePort)
     EXPECT_TRUE(Window->openButton()->isVisible());
     EXPECT_FALSE(Window->button(1)->isEnabled());
     EXPECT_TRUE(Window->statusBar()->findChild<QLabel *>()->text().startsWith("The port was closed"));
+}
+
+// A noisy line for a while (ZEMO_SOAK_SECONDS, a minute by hand), keys typed
+// and the terminal shrunk to one row and back meanwhile: the window lives on
+// and still works.
+TEST(SimNoiseSoak, TheTerminalSurvivesRandomBytesWhileTypedAtAndResized)
+{
+    TTermOnSim term({QStringLiteral("--noise"), QStringLiteral("3000"), QStringLiteral("--seed"), QStringLiteral("32")});
+    term.open();
+    if (testing::Test::HasFatalFailure())
+        return;
+    TVTTerm &window = *term.Window;
+    TTerminalWidget &terminal = *window.terminal();
+    const int rows = terminal.rows();
+    const QSize size = window.size();
+    const qint64 received = SoakTerminal(terminal, 12, [&](bool full) {
+        window.resize(size.width(), full ? size.height() : 1);
+    });
+
+    EXPECT_TRUE(window.isPortOpen());
+    EXPECT_GT(received, 1000) << "the noise reached the terminal";
+    EXPECT_GE(terminal.cursorRow(), 0);
+    EXPECT_LT(terminal.cursorRow(), rows);
+    // Still a terminal: what is fed shows where it is sent.
+    terminal.feed("\x1b[2J\x1b[Hstill here");
+    EXPECT_TRUE(terminal.rowText(0).startsWith(QStringLiteral("still here")));
 }
