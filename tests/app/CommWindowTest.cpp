@@ -5,6 +5,7 @@
 #include "MainWindowSupport.h"
 #include "app/comm/CalcField.h"
 #include "app/comm/CommWindow.h"
+#include "TerminalWidget.h"
 #include "app/comm/DialDialog.h"
 #include "ScriptedPrompts.h"
 #include "platform/AppParams.h"
