@@ -52,8 +52,16 @@ TCliSession::~TCliSession()
 {
   // A call left up costs money and keeps the controller's line busy; it ends
   // whatever became of the command.
-  if (FCallUp && !HangUp())
-    std::fprintf(stderr, "zemovt-cli: hanging up: %s\n", qPrintable(FError));
+  if (FCallUp && !HangUp()) {
+    std::fprintf(stderr, "zemovt-cli: %s\n", qPrintable(FError));
+    CallLeftUp() = true;
+  }
+}
+
+bool &TCliSession::CallLeftUp()
+{
+  static bool leftUp = false;
+  return leftUp;
 }
 
 bool TCliSession::HangUp()
@@ -61,12 +69,13 @@ bool TCliSession::HangUp()
   if (!FCallUp)
     return true;
   FCallUp = false;
+  // Two escapes with their silences, two hang-up commands and DTR dropped
+  // between them: the job's own waits bound it; the deadline only guards.
   const TLinkTimings &t = FEngine->Timings();
   const TJobEnd end = WaitForJob(FEngine->HangUp(),
-                                 QDeadlineTimer(4 * t.ModemGuard + 3 * t.ModemCommandWait + t.ModemDtrDrop + 1000));
+                                 QDeadlineTimer(6 * t.ModemGuard + 5 * t.ModemCommandWait + t.ModemDtrDrop + 1000));
   if (!end.Ended || !end.Ok) {
-    FError = end.Ended && !end.Failure.isEmpty() ? end.Failure
-                                                 : QStringLiteral("The modem did not confirm the end of the call.");
+    FError = QStringLiteral("The call may still be up.");
     return false;
   }
   return true;
@@ -162,9 +171,11 @@ bool TCliSession::WaitIdle(QDeadlineTimer deadline)
   return ok;
 }
 
-bool TCliSession::Open()
+bool TCliSession::Open(bool silently)
 {
-  if (FEngine->OpenPort(true)) {
+  // A call is made by talking to the modem: no silent opening with one.
+  const bool opened = silently && FOptions.Dial.isEmpty() ? FEngine->OpenPortSilently() : FEngine->OpenPort(true);
+  if (opened) {
     // The engine keeps the digital inputs up to date for the windows that show
     // them; a command shows none, and the poll would only compete with its requests.
     FEngine->MultiReadRemove({3170, 3171});

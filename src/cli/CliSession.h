@@ -32,11 +32,15 @@ public:
   ~TCliSession() override;
 
   // False when the port cannot be opened or the call not made; Error() says
-  // why and OpenFailureCode() which exit code that is.
-  bool Open();
+  // why and OpenFailureCode() which exit code that is. `silently`: the port
+  // opens without a word to the controller (a firmware upload follows at once).
+  bool Open(bool silently = false);
   int OpenFailureCode() const { return FDialFailed ? 1 : 3; }
   // Ends a call made by Open(); false (with Error()) when the modem did not confirm it.
   bool HangUp();
+  // A session of this run ended with its call perhaps still up (the modem
+  // never confirmed the hang-up): the run has failed, whatever its command did.
+  static bool &CallLeftUp();
   std::optional<QList<int>> Read(int address, int count, QDeadlineTimer deadline);
   // Writes once, then reads the words back (again, after the link was lost).
   // A command word is not read back: its acknowledgement confirms it, and

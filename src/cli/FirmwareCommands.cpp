@@ -4,20 +4,32 @@
 #include "comm/firmware/FirmwareLog.h"
 #include "comm/firmware/FirmwareRestart.h"
 
+#include "comm/firmware/FirmwareChecks.h"
 #include "comm/firmware/FirmwareFiles.h"
 #include "comm/jobs/FirmwareJob.h"
 #include "model/DateValue.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <cstdio>
+#ifdef Q_OS_WIN
+#include <io.h>
+#define isatty _isatty
+#define fileno _fileno
+#else
+#include <unistd.h>
+#endif
 
 namespace {
 
 struct TFirmwareFiles {
+  QString ImageFile;
   TBLoadH Loader;
   TProgBsl Image;
+  bool Backup = true;
+  QString BackupFile;
 };
 
 QString LanguageName(TBslLanguage language)
@@ -29,33 +41,54 @@ QString LanguageName(TBslLanguage language)
   }
 }
 
-// FILE [--loader FILE] [--yes]: reads both files; on a problem gives the exit code.
-int ReadFiles(const TArgs &a, TFirmwareFiles &files, bool &yes)
+QString BslFolder() { return QDir(TAppPaths(ToolDataRoots()).userDataDir()).filePath(QStringLiteral("bsl")); }
+
+QString NoLoaderText()
 {
+  return QStringLiteral("No loader file: the upload needs the BLOAD.H that comes with the firmware. Put it beside "
+                        "the firmware file or into %1, or name it with --loader FILE.")
+      .arg(QDir::toNativeSeparators(BslFolder()));
+}
+
+// FILE [--loader FILE] [--yes] [--backup FILE | --no-backup]: reads both
+// files; on a problem gives the exit code. The loader is the one named, else
+// BLOAD.H beside the image, else the one in the user's data folder.
+int ReadFiles(const TArgs &a, TFirmwareFiles &files, bool &yes, int baud)
+{
+  const bool upload = a.Command == QLatin1String("firmware-upload");
   QString image, loader;
+  bool noBackup = false;
   for (int i = 0; i < a.Rest.size(); ++i) {
     const QString &s = a.Rest[i];
     if (s == QLatin1String("--loader") && i + 1 < a.Rest.size())
       loader = a.Rest[++i];
-    else if (s == QLatin1String("--yes"))
+    else if (upload && s == QLatin1String("--yes"))
       yes = true;
+    else if (upload && s == QLatin1String("--backup") && i + 1 < a.Rest.size() && !noBackup)
+      files.BackupFile = a.Rest[++i];
+    else if (upload && s == QLatin1String("--no-backup") && files.BackupFile.isEmpty())
+      noBackup = true;
     else if (!s.startsWith(QLatin1String("--")) && image.isEmpty())
       image = s;
     else
-      return Fail(ExitUsage, QStringLiteral("%1 takes FILE [--loader FILE]%2.")
-                                 .arg(a.Command, a.Command == QLatin1String("firmware-upload") ? " --yes" : ""));
+      return Fail(ExitUsage, upload ? QStringLiteral("firmware-upload takes FILE [--loader FILE] [--backup FILE | --no-backup] --yes.")
+                                    : QStringLiteral("firmware-check takes FILE [--loader FILE]."));
   }
+  files.Backup = !noBackup;
   if (image.isEmpty())
     return Fail(ExitUsage, QStringLiteral("%1 needs the firmware file.").arg(a.Command));
   if (!QFileInfo(image).isFile())
     return Fail(ExitUsage, QStringLiteral("File %1 not found.").arg(image));
   if (!loader.isEmpty() && !QFileInfo(loader).isFile())
     return Fail(ExitUsage, QStringLiteral("File %1 not found.").arg(loader));
-
   if (loader.isEmpty())
-    files.Loader.Assign(TBLoadH::InternalName(), TBLoadH::InternalText());
-  else
-    files.Loader.SetFileName(loader);
+    loader = LoaderBesideImage(image);
+  if (loader.isEmpty())
+    loader = DefaultLoaderFile(QString(), BslFolder(), baud);
+
+  files.ImageFile = QFileInfo(image).absoluteFilePath();
+  if (!loader.isEmpty())
+    files.Loader.SetFileName(QFileInfo(loader).absoluteFilePath());
   files.Image.SetFileName(image);
   try {
     files.Image.Parse();
@@ -67,11 +100,26 @@ int ReadFiles(const TArgs &a, TFirmwareFiles &files, bool &yes)
   return ExitOk;
 }
 
+QString LoaderProblem(const TBLoadH &loader)
+{
+  if (loader.FileName().isEmpty())
+    return NoLoaderText();
+  if (loader.BlockSize() > TBLoadH::MaxBytes)
+    return QStringLiteral("Driver code of %1 declares %2 bytes; the controller takes at most %3.")
+        .arg(loader.FileName())
+        .arg(loader.BlockSize())
+        .arg(TBLoadH::MaxBytes);
+  return QStringLiteral("Driver code of %1 has wrong blocksize (should be: %2, is %3).")
+      .arg(loader.FileName())
+      .arg(loader.BlockSize())
+      .arg(loader.ByteCount());
+}
+
 int Check(const TArgs &a)
 {
   TFirmwareFiles files;
   bool yes = false;
-  if (const int code = ReadFiles(a, files, yes); code != ExitOk)
+  if (const int code = ReadFiles(a, files, yes, a.Baud); code != ExitOk)
     return code;
   const QDateTime generated = files.Image.GeneratedDate();
   const QString stamp = generated.isValid() ? generated.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
@@ -79,20 +127,19 @@ int Check(const TArgs &a)
   if (a.Json) {
     OutJson(QJsonObject{{"generated", stamp}, {"rows", files.Image.Size()},
                         {"language", LanguageName(files.Image.Language())},
-                        {"loader", QFileInfo(files.Loader.FileName()).fileName()},
+                        {"loader", files.Loader.FileName().isEmpty() ? QStringLiteral("none") : QFileInfo(files.Loader.FileName()).fileName()},
                         {"blocksize", files.Loader.BlockSize()}, {"bytes", files.Loader.ByteCount()},
                         {"usable", usable}});
   } else {
     Out(QStringLiteral("Generated: ") + stamp);
     Out(QStringLiteral("Rows: %1").arg(files.Image.Size()));
     Out(QStringLiteral("Language: ") + LanguageName(files.Image.Language()));
-    Out(QStringLiteral("Loader: ") + QFileInfo(files.Loader.FileName()).fileName());
+    Out(QStringLiteral("Loader: ") + (files.Loader.FileName().isEmpty() ? QStringLiteral("none") : QFileInfo(files.Loader.FileName()).fileName()));
     Out(QStringLiteral("Blocksize: %1").arg(files.Loader.BlockSize()));
     Out(QStringLiteral("Usable: ") + (usable ? QStringLiteral("yes") : QStringLiteral("no")));
   }
   if (!usable)
-    return Fail(ExitUsage, QStringLiteral("Driver code of %1 has wrong blocksize (should be: %2, is %3).")
-                               .arg(files.Loader.FileName()).arg(files.Loader.BlockSize()).arg(files.Loader.ByteCount()));
+    return Fail(ExitUsage, LoaderProblem(files.Loader));
   return ExitOk;
 }
 
@@ -102,16 +149,52 @@ QString MinutesSeconds(qint64 ms)
   return QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
 }
 
+QString StampText(double date)
+{
+  return date == 0 ? QStringLiteral("unknown") : DateValueToDateTime(date).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+// Saves the running controller's parameters before its firmware is replaced,
+// as the upload wizard does. False (with the exit code) when that fails:
+// nothing is uploaded then.
+bool SaveParameters(const TArgs &a, TCliSession &session, TFirmwareFiles &files, int &exitCode)
+{
+  const QDeadlineTimer deadline(qint64(a.TimeoutS) * 1000);
+  if (!session.WaitDetected(deadline)) {
+    exitCode = Fail(ExitController,
+                    QStringLiteral("The controller does not answer, so its parameters cannot be saved before the "
+                                   "upload; nothing has been uploaded. A controller that is in its loader already "
+                                   "takes the upload with --no-backup (switch it off and on again first)."));
+    return false;
+  }
+  const TZEMOInfo &info = *session.Engine().ZEMOInfo();
+  if (files.BackupFile.isEmpty()) {
+    const QString folder = TAppPaths(ToolDataRoots()).userDataDir();
+    QDir().mkpath(folder);
+    files.BackupFile = QDir(folder).filePath(ParameterBackupName(QString::number(info.SerialNo()), QDateTime::currentDateTime()));
+  }
+  session.Prompts().ClearLastMessage();
+  if (!session.RunJob(session.Engine().LoadParamsText(files.BackupFile),
+                      QDeadlineTimer(qint64(a.TimeoutS) * 1000 + 10 * 60 * 1000))
+      || !QFileInfo(files.BackupFile).isFile()) {
+    exitCode = Fail(ExitController, QStringLiteral("The controller's parameters could not be saved: %1 Nothing has "
+                                                   "been uploaded.").arg(session.Error()));
+    return false;
+  }
+  Out(QStringLiteral("The controller's parameters have been saved to %1").arg(files.BackupFile));
+  return true;
+}
+
 int Upload(const TArgs &a)
 {
   TFirmwareFiles files;
   bool yes = false;
-  if (const int code = ReadFiles(a, files, yes); code != ExitOk)
+  if (const int code = ReadFiles(a, files, yes, a.Baud); code != ExitOk)
     return code;
   if (!yes)
     return Fail(ExitUsage, "firmware-upload replaces the controller's firmware; add --yes to go ahead.");
   if (!files.Loader.Usable())
-    return Fail(ExitUsage, QStringLiteral("Driver code of %1 has wrong blocksize.").arg(files.Loader.FileName()));
+    return Fail(ExitUsage, LoaderProblem(files.Loader));
 
   TCliSession::TOptions o;
   o.Port = a.Port;
@@ -119,15 +202,22 @@ int Upload(const TArgs &a)
   o.Log = a.Log;
   o.Dial = a.Dial;
   TCliSession session(o);
-  if (!session.Open())
+  // Without the backup the controller may be in its loader already: it must
+  // hear nothing before the first zero byte.
+  if (!session.Open(!files.Backup))
     return Fail(session.OpenFailureCode(), session.Error());
   TCommunication &e = session.Engine();
+  int exitCode = ExitOk;
+  if (files.Backup && !SaveParameters(a, session, files, exitCode))
+    return exitCode;
 
   // Every attempt leaves its line in the firmware log, however it ends.
   TFirmwareLogEntry entry;
   entry.Time = QDateTime::currentDateTime();
-  entry.File = QFileInfo(a.Rest.value(0)).absoluteFilePath();
+  entry.File = files.ImageFile;
   entry.Sha256 = TFirmwareLog::FileSha256(entry.File);
+  entry.LoaderFile = files.Loader.FileName();
+  entry.LoaderSha256 = TFirmwareLog::FileSha256(entry.LoaderFile);
   entry.SerialNo = e.ZEMOInfo()->SerialNo();
   entry.DateBefore = e.ZEMOInfo()->GeneratedDate();
   auto logResult = [&entry](const QString &result, double after) {
@@ -167,6 +257,19 @@ int Upload(const TArgs &a)
     logResult(why, 0);
     return Fail(ExitController, why);
   }
+  if (files.Backup) {
+    // The controller ran its firmware for the backup; the link is silent now,
+    // and the loader is woken once it has been switched on with the jumper set.
+    Out(QStringLiteral("Switch the controller off, set the loader jumper and switch it on again."));
+    std::fflush(stdout);
+    if (isatty(fileno(stdin))) {
+      std::fputs("Press Enter once it is on again. ", stderr);
+      std::fflush(stderr);
+      char line[16];
+      if (!std::fgets(line, sizeof line, stdin))
+        return Fail(ExitUsage, "No answer; nothing has been uploaded.");
+    }
+  }
 
   files.Image.StampUpload(QDateTime::currentDateTime());
   job->Upload(files.Loader.Bytes(), files.Image.Blocks(), LoaderBaud(files.Loader.FileName()));
@@ -180,22 +283,28 @@ int Upload(const TArgs &a)
     logResult(failure, 0);
     return Fail(ExitController, failure);
   }
-  Out(QStringLiteral("Upload finished!"));
-  // The restarted controller tells which image it runs.
+  // Only the restarted controller can tell which image it runs.
   session.WaitFor([&] { return restart.Done(); }, QDeadlineTimer(QDeadlineTimer::Forever));
-  if (restart.Answered()) {
-    const double generated = restart.GeneratedDate();
-    if (entry.SerialNo < 0)
-      entry.SerialNo = restart.SerialNo();
-    logResult(RestartLogResult(true), generated);
-    Out(QStringLiteral("Controller reports firmware generated: ")
-        + (generated == 0 ? QStringLiteral("unknown")
-                          : DateValueToDateTime(generated).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))));
-  } else {
-    logResult(RestartLogResult(false), 0);
-    Out(QStringLiteral("The controller has not answered since its restart."));
+  const double generated = restart.Answered() ? restart.GeneratedDate() : 0;
+  const TRestartVerdict verdict = RestartVerdict(restart.Answered(), files.Image.GeneratedDate(), generated);
+  if (restart.Answered() && entry.SerialNo < 0)
+    entry.SerialNo = restart.SerialNo();
+  logResult(RestartLogResult(verdict), generated);
+  const QString fileStamp = files.Image.GeneratedDate().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+  switch (verdict) {
+  case TRestartVerdict::Verified:
+    Out(QStringLiteral("Controller reports firmware generated: ") + StampText(generated));
+    Out(QStringLiteral("Firmware verified: the controller runs the new image."));
+    return ExitOk;
+  case TRestartVerdict::DatesDiffer:
+    Out(QStringLiteral("Controller reports firmware generated: ") + StampText(generated));
+    return Fail(ExitController, QStringLiteral("The controller reports firmware generated %1, the file's is %2: the "
+                                               "dates differ, so it does not run the new image.")
+                                    .arg(StampText(generated), fileStamp));
+  case TRestartVerdict::NoAnswer: break;
   }
-  return ExitOk;
+  return Fail(ExitController, QStringLiteral("The controller has not answered since its restart, so the upload "
+                                             "cannot be confirmed."));
 }
 
 } // namespace

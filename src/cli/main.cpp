@@ -2,7 +2,9 @@
 // and our own end-to-end checks.
 
 #include "CliCommands.h"
+#include "CliSession.h"
 #include "DumpCommands.h"
+#include "comm/HayesModem.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -72,11 +74,16 @@ const char *const HelpText =
   "                           reads the controller's parameters as a whole and keeps them as that\n"
   "                           snapshot of the project (in the folder PROJECT.snapshots beside it);\n"
   "                           a controller's set as found is kept once: --replace starts anew\n"
-  "  firmware-upload FILE [--loader FILE] --yes\n"
+  "  firmware-upload FILE [--loader FILE] [--backup FILE | --no-backup] --yes\n"
   "                           uploads the firmware image FILE (PROG.BSL) through the bootstrap\n"
   "                           loader of a controller with its loader jumper set; the loader program\n"
-  "                           comes from FILE (BLOAD.H) or the built-in one. Exits 0 only after the\n"
-  "                           controller acknowledged the end of the upload\n"
+  "                           comes from --loader, else BLOAD.H beside FILE, else the one in the\n"
+  "                           user's data folder (bsl/). First the running controller's parameters\n"
+  "                           are saved (to --backup FILE or the data folder), then it is to be\n"
+  "                           switched over to its loader; --no-backup uploads at once to a\n"
+  "                           controller in its loader, sending nothing before the zero byte.\n"
+  "                           Exits 0 only when the restarted controller reports the file's\n"
+  "                           generation date\n"
   "\n"
   "Commands without a controller:\n"
   "  address KIND CHANNEL...  the parameter address of KIND (e.g. ptAnaTyp) for each channel\n"
@@ -139,6 +146,8 @@ int ParseArgs(const QStringList &args, TArgs &a)
     } else if (s == QLatin1String("--dial")) {
       if (!next(a.Dial) || a.Dial.trimmed().isEmpty())
         return Fail(ExitUsage, "--dial needs a number.");
+      if (!ValidDialNumber(a.Dial))
+        return Fail(ExitUsage, QCoreApplication::translate("TModem", DialNumberRule));
     } else if (s == QLatin1String("--log")) {
       a.Log = true;
     } else if (s == QLatin1String("--json")) {
@@ -168,6 +177,8 @@ bool NeedsFonts(int argc, char **argv)
   return false;
 }
 
+int RunCommand(const TArgs &a);
+
 int main(int argc, char **argv)
 {
   std::unique_ptr<QCoreApplication> application;
@@ -186,7 +197,13 @@ int main(int argc, char **argv)
   const int parsed = ParseArgs(app.arguments(), a);
   if (parsed >= 0)
     return parsed;
+  const int code = RunCommand(a);
+  // A call that may still be up costs money and blocks the controller's line.
+  return code == ExitOk && TCliSession::CallLeftUp() ? int(ExitController) : code;
+}
 
+int RunCommand(const TArgs &a)
+{
   if (a.Command == QLatin1String("address"))
     return CmdAddress(a);
   if (a.Command == QLatin1String("decode"))

@@ -330,6 +330,12 @@ void TCommunication::SetTerminalActive(bool on) { FTerminalActive = on; }
 
 void TCommunication::ClearTerminal() { emit TerminalCleared(); }
 
+void TCommunication::LanguageChanged()
+{
+  FLog.TraceMarker(QStringLiteral("--- LanguageChange"));
+  FRecogniser.Reset();
+}
+
 void TCommunication::WatchdogTick()
 {
   if (!PortOpen() || FResponseTimer.isActive())
@@ -499,10 +505,20 @@ bool TCommunication::OpenPort(bool open)
   ClearTerminal();
   if (FWorkOffline) {
     emit TerminalText(QStringLiteral("Offline"));
+  } else if (FSilentOpen) {
+    EnableTimer(false);
   } else {
     FMulti.Add({3170, 3171});
     WatchdogTick();
   }
+  return ok;
+}
+
+bool TCommunication::OpenPortSilently()
+{
+  FSilentOpen = true;
+  const bool ok = OpenPort(true);
+  FSilentOpen = false;
   return ok;
 }
 

@@ -116,6 +116,10 @@ public:
   // --- commands -------------------------------------------------------------
   // False when the port would not open; PortOpenFailed then says why.
   bool OpenPort(bool open);
+  // Opens the port without a word to the controller (no key, no request, no
+  // modem probe, timers off) for a firmware upload at once: a controller
+  // already in its bootstrap loader must hear nothing before the zero byte.
+  bool OpenPortSilently();
   void SetComName(const QString &name);
   // Opens the port the user chose elsewhere (a dialog of the options, the
   // presenter's choice): it becomes the configured port. True when it opened.
@@ -202,6 +206,9 @@ public:
   void LeaveForExclusive();
   void ClearPortBuffers();
   void ClearTerminal();
+  // The user-interface language changed: noted in the port trace, and the
+  // response recognition starts afresh.
+  void LanguageChanged();
   void StopResponseTimer();
   void StartSending();
   // Sets the state without telling anyone (a step inside a job's sequence).
@@ -212,6 +219,9 @@ public:
 
   // Writes straight to the port, bypassing the queue (menu keys, logout).
   void WriteToPort(const QByteArray &text);
+  // When the last byte written to the port will have left it, at the line's
+  // rate, on the engine's clock.
+  qint64 WrittenUntilMs() const { return FWrittenUntil; }
 
   void DebugLog(const QString &text) override;
   void MultiReadAdd(const QList<int> &addresses) override { FMulti.Add(addresses); }
@@ -283,6 +293,8 @@ private:
 
   // Port events and recognised responses.
   void OnBytes(const QByteArray &bytes);
+  // Received text for the terminal while it is active.
+  void ShowReceived(const QByteArray &bytes);
   void OnPortLost(const QString &reason);
   void HandleResponse(const TResponse &response);
   void OnAcknowledgement(const QByteArray &text);
@@ -354,6 +366,7 @@ private:
   bool FTerminalActive = true;
   bool FDebug = false;
   bool FShuttingDown = false;
+  bool FSilentOpen = false;
   bool FTimersEnabled = true;
   int FBaud = 19200;
   // The menu the engine itself asked for while checking an unknown controller.
@@ -402,6 +415,7 @@ private:
   int FRateProbeStage = 0;
   int FLastRoundTrip = -1;
   TCommLog FLog;
+  qint64 FWrittenUntil = 0;
 
   TXmodemTimings FXmodemTimings;
   QPointer<TLinkJob> FJob;

@@ -20,16 +20,33 @@ void TCommunication::OnBytes(const QByteArray &bytes)
     CarrierLost();
     return;
   }
-  if (FTerminalActive) {
-    emit TerminalBytes(bytes);
-    // Every character the terminal shows proves that something is on the line.
-    FLastConnected = true;
-    const bool exclusive = (FState >= csFirmware && FState <= csSpecialAction) || FState == csShutdown;
-    if (!exclusive && (FState == csDisconnected || FState == csOffline) && !FTerminalTimeout.isActive())
-      FTerminalTimeout.start();
+  // Text, clear-screen and home keep their order inside a chunk: the menu a
+  // controller draws right after clearing its screen must not be cleared
+  // with the screen. The recogniser takes the bytes one by one so that each
+  // response is handled where it ends.
+  qsizetype shown = 0;
+  for (qsizetype i = 0; i < bytes.size(); ++i) {
+    for (const TResponse &r : FRecogniser.Feed(bytes.mid(i, 1))) {
+      if (r.Kind == rpClear || r.Kind == rpHome) {
+        ShowReceived(bytes.mid(shown, i + 1 - shown));
+        shown = i + 1;
+      }
+      HandleResponse(r);
+    }
   }
-  for (const TResponse &r : FRecogniser.Feed(bytes))
-    HandleResponse(r);
+  ShowReceived(bytes.mid(shown));
+}
+
+void TCommunication::ShowReceived(const QByteArray &bytes)
+{
+  if (bytes.isEmpty() || !FTerminalActive)
+    return;
+  emit TerminalBytes(bytes);
+  // Every character the terminal shows proves that something is on the line.
+  FLastConnected = true;
+  const bool exclusive = (FState >= csFirmware && FState <= csSpecialAction) || FState == csShutdown;
+  if (!exclusive && (FState == csDisconnected || FState == csOffline) && !FTerminalTimeout.isActive())
+    FTerminalTimeout.start();
 }
 
 void TCommunication::HandleResponse(const TResponse &r)

@@ -94,6 +94,10 @@ void TCommunication::WriteToPort(const QByteArray &text)
   if (FDebug)
     DebugLog(QStringLiteral("<-- ") + PrintableFrame(text));
   if (PortOpen()) {
+    // Bytes written while others still wait in the port leave after them.
+    const qint64 bits = qint64(text.size()) * 10;
+    const int rate = qMax(1, Baud());
+    FWrittenUntil = qMax(FClock.NowMs(), FWrittenUntil) + (bits * 1000 + rate - 1) / rate;
     FPort->Write(text);
     FLog.TraceSent(text);
     emit BytesSent(text);

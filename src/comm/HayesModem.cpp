@@ -98,6 +98,9 @@ QString ModemStatusText(TModemStatus status)
 
 bool ValidDialNumber(const QString &number) { return !DialDigits(number).isEmpty(); }
 
+const char *const DialNumberRule =
+    QT_TRANSLATE_NOOP("TModem", "The number to dial may hold digits, the signs * # , + and the letters W, P and T only.");
+
 QByteArray DialDigits(const QString &number)
 {
   QByteArray digits;

@@ -47,6 +47,8 @@ QString ModemStatusText(TModemStatus status);
 // The characters a dial string may hold besides digits: pauses, tone and
 // pulse selection, and the keys of the phone.
 bool ValidDialNumber(const QString &number);
+// What is said about a number that is no valid dial string (context "TModem").
+extern const char *const DialNumberRule;
 // The number as the modem gets it: blanks and the usual separators
 // ("-", "/", "(", ")", ".") dropped. Empty when the number holds anything else.
 QByteArray DialDigits(const QString &number);

@@ -59,12 +59,15 @@ struct TLinkTimings {
   int BslFinishWait = 3000;
   // Dial-up modem: the wait for the "OK" of the probe on a silent line
   // (nine ticks of the old PC timer), for the answer to a plain command,
-  // for the outcome of a call, the silence a modem needs before and after
-  // "+++" to take it as the escape, and how long DTR stays down to hang up.
+  // for the outcome of a call, the silence kept before and after "+++" so
+  // that the modem takes it as the escape, and how long DTR stays down to
+  // hang up. A modem's guard time is 1 s (S12 = 50); the silence is a tenth
+  // longer, measured from the moment the last byte has left the port, so
+  // that neither a timer's slack nor bytes still on the wire shorten it.
   int ModemProbeWait = 495;
   int ModemCommandWait = 3000;
   int ModemDialWait = 60000;
-  int ModemGuard = 1000;
+  int ModemGuard = 1100;
   int ModemDtrDrop = 500;
 
   TLinkTimings Scaled(double factor) const

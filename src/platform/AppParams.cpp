@@ -116,7 +116,10 @@ bool TAppParams::WriteBool(const QString &key, bool value)
 bool TAppParams::Wallpaper() const { return ReadBool(QStringLiteral("Program/Wallpaper"), false); }
 bool TAppParams::SetWallpaper(bool value) { return WriteBool(QStringLiteral("Program/Wallpaper"), value); }
 
-int TAppParams::RecentFileCapacity() const { return ReadInt(QStringLiteral("Program/RecentFileCapacity"), 4); }
+int TAppParams::RecentFileCapacity() const
+{
+  return qBound(0, ReadInt(QStringLiteral("Program/RecentFileCapacity"), 4), MaxRecentFileCapacity);
+}
 bool TAppParams::SetRecentFileCapacity(int value) { return WriteInt(QStringLiteral("Program/RecentFileCapacity"), value); }
 
 bool TAppParams::SaveLastWindowSettings() const { return ReadBool(QStringLiteral("Program/SaveLastWindowSettings"), true); }
@@ -165,7 +168,7 @@ bool TAppParams::SetDefaultParamFile(const QString &value) { return WriteText(QS
 QString TAppParams::DialNumber() const { return ReadText(QStringLiteral("Modem/DialNumber"), QString()); }
 bool TAppParams::SetDialNumber(const QString &value) { return WriteText(QStringLiteral("Modem/DialNumber"), value); }
 
-int TAppParams::LastDialedCount() const { return ReadInt(QStringLiteral("Modem/Count"), 0); }
+int TAppParams::LastDialedCount() const { return qBound(0, ReadInt(QStringLiteral("Modem/Count"), 0), MaxDialNumbers); }
 bool TAppParams::SetLastDialedCount(int value) { return WriteInt(QStringLiteral("Modem/Count"), value); }
 
 QString TAppParams::LastDialed(int index) const { return ReadText(LastDialedKey(index), QString()); }
@@ -183,7 +186,7 @@ QStringList TAppParams::LastDialedList() const
 bool TAppParams::AppendLastDialed(const QString &number)
 {
   // The number first: if the count cannot be written, the list stays as it was.
-  const int count = qMax(0, LastDialedCount());
+  const int count = qMin(LastDialedCount(), MaxDialNumbers - 1);
   return SetLastDialed(count, number) && SetLastDialedCount(count + 1);
 }
 
@@ -302,7 +305,7 @@ bool TAppParams::SetMainFormBounds(const QRect &bounds)
 QStringList TAppParams::RecentFiles() const
 {
   QStringList files;
-  const int count = ReadInt(RecentGroup + QStringLiteral("/Count"), 0);
+  const int count = qBound(0, ReadInt(RecentGroup + QStringLiteral("/Count"), 0), MaxRecentFiles);
   for (int i = 0; i < count; ++i) {
     const QString name = ReadText(RecentGroup + QStringLiteral("/Item%1").arg(i), QString());
     if (!name.isEmpty() && !files.contains(name))

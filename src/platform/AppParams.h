@@ -37,10 +37,17 @@ public:
   // could not be written or read.
   bool Sync();
 
+  // Counts read from the file are held to these, so that a hand-edited or
+  // damaged file cannot make the program read millions of keys (or build a
+  // list that large) before it can be used.
+  static constexpr int MaxRecentFileCapacity = 10; // what the options offer
+  static constexpr int MaxRecentFiles = 100;
+  static constexpr int MaxDialNumbers = 1000;
+
   // [Program]
   bool Wallpaper() const;
   bool SetWallpaper(bool value);
-  int RecentFileCapacity() const;
+  int RecentFileCapacity() const; // 0 .. MaxRecentFileCapacity
   bool SetRecentFileCapacity(int value);
   bool SaveLastWindowSettings() const;
   bool SetSaveLastWindowSettings(bool value);
@@ -72,13 +79,14 @@ public:
   // [Modem]
   QString DialNumber() const;
   bool SetDialNumber(const QString &value);
-  int LastDialedCount() const;  // key Count
+  int LastDialedCount() const;  // key Count; 0 .. MaxDialNumbers
   bool SetLastDialedCount(int value);
   QString LastDialed(int index) const;  // key LastDialed<index>
   bool SetLastDialed(int index, const QString &value);
   // LastDialed0 .. LastDialed<Count-1>.
   QStringList LastDialedList() const;
-  // Stores the number as the next LastDialed key and counts it.
+  // Stores the number as the next LastDialed key and counts it; a full list
+  // gives up its last number for it.
   bool AppendLastDialed(const QString &number);
   // Hayes command prefixes the modem driver sends ("ATD" + number, "ATH").
   QString DialCommand() const;

@@ -23,19 +23,28 @@ TSimBootloader::TSimBootloader(int loaderSize, TSimBslFault fault, QObject *pare
 
 void TSimBootloader::receive(const QByteArray &bytes)
 {
-  if (m_stage == TStage::Init) {
-    // The loader measures the line's rate on a zero byte that arrives by
-    // itself; a zero inside other traffic (a framed request's station byte)
-    // measures nothing and wakes nothing.
-    if (bytes.size() == 1 && bytes.at(0) == 0 && m_fault != TSimBslFault::NoInitAnswer) {
-      m_stage = TStage::Loader;
-      emit transmit(QByteArray(1, Identification));
-    }
+  if (bytes.isEmpty() || m_stage == TStage::Lost)
     return;
+  qsizetype from = 0;
+  if (m_stage == TStage::Init) {
+    if (m_fault == TSimBslFault::NoInitAnswer)
+      return; // the jumper is not set: nothing listens
+    // The loader measures the line's rate on the first byte it hears, whatever
+    // traffic it is part of: a zero byte (start bit and eight zero bits) gives
+    // the rate and is answered; any other byte gives a wrong rate, and nothing
+    // said or heard afterwards makes sense until the next power-up.
+    if (bytes.at(0) != 0) {
+      m_stage = TStage::Lost;
+      return;
+    }
+    m_stage = TStage::Loader;
+    emit transmit(QByteArray(1, Identification));
+    from = 1;
   }
-  for (char c : bytes) {
+  for (char c : bytes.mid(from)) {
     switch (m_stage) {
     case TStage::Init:
+    case TStage::Lost:
       break;
     case TStage::Loader:
       m_loader.append(c);

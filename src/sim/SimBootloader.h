@@ -1,6 +1,7 @@
 #pragma once
 // The microcontroller's bootstrap loader, as a controller with the loader
-// jumper set shows it: a zero byte is answered with its identification byte,
+// jumper set shows it: a zero byte as the first thing it hears is answered
+// with its identification byte (any other first byte leaves it lost),
 // then it takes the loader program, and the loader takes the firmware image
 // block by block until the final end-of-transmission.
 
@@ -14,6 +15,8 @@ enum class TSimBslFault : quint8 {
   NoInitAnswer,  // the zero bytes go unanswered (jumper not set, device off)
   AckOnly,       // a block is answered with ACK alone, never with EOT
   LostFinalAck,  // the end of the upload is not acknowledged
+  OldImage,      // everything is taken, yet the old firmware starts again
+  SilentRestart, // everything is taken, and the controller never speaks again
 };
 
 class TSimBootloader : public QObject {
@@ -30,6 +33,9 @@ public:
   QByteArray loader() const { return m_loader; }
   const QList<QByteArray> &blocks() const { return m_blocks; }
   quint64 blocksRefused() const { return m_refused; }
+  // Its first byte was not a zero byte: it measured a wrong rate and is of no
+  // use until the controller is switched off and on again.
+  bool lost() const { return m_stage == TStage::Lost; }
   // The stamps the uploaded image carries in its last block: the generation
   // stamp the image was built with and the upload stamp the tool wrote.
   QDateTime generated() const;
@@ -41,7 +47,7 @@ signals:
   void finished();
 
 private:
-  enum class TStage { Init, Loader, Blocks, Block, Done };
+  enum class TStage { Init, Loader, Blocks, Block, Done, Lost };
 
   int m_loaderSize;
   TSimBslFault m_fault;

@@ -56,10 +56,17 @@ void TSimController::enterBootloader()
     TSimBootloader *done = m_bootloader;
     m_bootloader = nullptr;
     ++m_firmwareUploads;
-    if (done->generated().isValid())
-      m_config.FirmwareDate = done->generated();
-    if (done->uploaded().isValid())
-      m_config.DownloadDate = done->uploaded();
+    if (m_config.BslFault == TSimBslFault::SilentRestart) {
+      m_silent = true;
+      done->deleteLater();
+      return;
+    }
+    if (m_config.BslFault != TSimBslFault::OldImage) {
+      if (done->generated().isValid())
+        m_config.FirmwareDate = done->generated();
+      if (done->uploaded().isValid())
+        m_config.DownloadDate = done->uploaded();
+    }
     m_config.Bootloader = false;
     m_memory.applyIdentity(m_config);
     m_eeprom = m_memory;
@@ -135,8 +142,8 @@ void TSimController::restart()
 
 void TSimController::receive(const QByteArray &bytes)
 {
-  if (m_restarting)
-    return; // a restarting controller hears nothing
+  if (m_restarting || m_silent)
+    return; // a restarting (or dead) controller hears nothing
   if (m_bootloader) {
     m_bootloader->receive(bytes);
     return;

@@ -151,6 +151,7 @@ private:
   bool m_eepromArmed = false;
   bool m_restarting = false;
   TSimBootloader *m_bootloader = nullptr;
+  bool m_silent = false;
   quint64 m_firmwareUploads = 0;
   quint64 m_eepromSaves = 0;
   quint64 m_restarts = 0;

@@ -5,6 +5,8 @@ TSimModem::TSimModem(const TSimModemConfig &config, QObject *parent) : QObject(p
   m_dialTimer.setSingleShot(true);
   connect(&m_dialTimer, &QTimer::timeout, this, &TSimModem::dialResult);
   m_escapeTimer.setSingleShot(true);
+  // A coarse timer may fire a twentieth early; the guard is checked anyway.
+  m_escapeTimer.setTimerType(Qt::PreciseTimer);
   connect(&m_escapeTimer, &QTimer::timeout, this, &TSimModem::escapeGuardPassed);
   m_sinceHostByte.start();
 }
@@ -19,18 +21,27 @@ void TSimModem::fromHost(const QByteArray &bytes)
     return;
   }
   if (online()) {
+    const int guard = guardMs();
+    const bool escapeOn = m_config.S2 >= 0 && m_config.S2 <= 127;
     for (char c : bytes) {
-      // A guard time is a modem's estimate too; a tenth less still counts.
-      const bool quietBefore = m_sinceHostByte.elapsed() >= m_config.GuardMs * 9 / 10;
+      const qint64 quiet = m_sinceHostByte.elapsed();
       m_sinceHostByte.restart();
-      if (c == '+' && ((m_plus == 0 && quietBefore) || (m_plus > 0 && m_plus < 3))) {
-        ++m_plus;
-        if (m_plus == 3)
-          m_escapeTimer.start(m_config.GuardMs);
-      } else {
+      if (!escapeOn || c != char(m_config.S2)) {
         m_plus = 0;
         m_escapeTimer.stop();
+        continue;
       }
+      if (quiet >= guard) {
+        m_plus = 1; // silence before: a new escape begins
+      } else if (m_plus > 0 && m_plus < 3) {
+        ++m_plus;
+      } else {
+        m_plus = 0; // too early, or a fourth one
+      }
+      if (m_plus == 3)
+        m_escapeTimer.start(guard);
+      else
+        m_escapeTimer.stop();
     }
     emit toController(bytes);
     return;
@@ -125,9 +136,17 @@ void TSimModem::execute(const QByteArray &line)
         result("ERROR");
         return;
       }
+      bool okNumber = false, okValue = false;
+      const int number = rest.mid(1, eq - 1).toInt(&okNumber);
       int end = eq + 1;
       while (end < rest.size() && rest.at(end) >= '0' && rest.at(end) <= '9')
         ++end;
+      const int value = rest.mid(eq + 1, end - eq - 1).toInt(&okValue);
+      if (!okNumber || !okValue || value > 255) {
+        result("ERROR");
+        return;
+      }
+      setRegister(number, value);
       rest = rest.mid(end);
       continue;
     } else {
@@ -167,8 +186,11 @@ void TSimModem::escapeGuardPassed()
 {
   if (!online() || m_plus != 3)
     return;
-  if (m_sinceHostByte.elapsed() < m_config.GuardMs * 9 / 10)
+  const qint64 quiet = m_sinceHostByte.elapsed();
+  if (quiet < guardMs()) {
+    m_escapeTimer.start(int(guardMs() - quiet));
     return;
+  }
   m_plus = 0;
   m_command = true;
   result("OK");
@@ -180,4 +202,12 @@ void TSimModem::hangUp()
   m_command = true;
   m_plus = 0;
   m_escapeTimer.stop();
+}
+
+void TSimModem::setRegister(int number, int value)
+{
+  if (number == 2)
+    m_config.S2 = value;
+  else if (number == 12)
+    m_config.S12 = value;
 }

@@ -22,8 +22,9 @@ static const QList<QCommandLineOption> &Options()
       {QStringLiteral("seed"), QStringLiteral("Seed of the live values, the random faults and the noise (default 1)."), QStringLiteral("N")},
       {QStringLiteral("bootloader"), QStringLiteral("Start with the loader jumper set: the bootstrap loader takes a firmware upload, then the controller restarts with the new image's stamps.")},
       {QStringLiteral("loader-size"), QStringLiteral("Bytes of the loader program the bootstrap loader takes (default 624)."), QStringLiteral("N")},
-      {QStringLiteral("bsl-fault"), QStringLiteral("Bootstrap loader fault: no-init (the zero bytes go unanswered), ack-only (blocks answered with ACK alone), lost-final-ack."), QStringLiteral("FAULT")},
-      {QStringLiteral("modem"), QStringLiteral("Put a dial-up modem in front of the controller: it answers AT commands, connects after a dial command (ATD) and passes the controller's line only while a call is up; +++ between one-second pauses and ATH hang up.")},
+      {QStringLiteral("bsl-fault"), QStringLiteral("Bootstrap loader fault: no-init (the zero bytes go unanswered), ack-only (blocks answered with ACK alone), lost-final-ack, old-image (all taken, yet the old firmware starts again), silent-restart (the restarted controller never answers)."), QStringLiteral("FAULT")},
+      {QStringLiteral("modem"), QStringLiteral("Put a dial-up modem in front of the controller: it answers AT commands, connects after a dial command (ATD) and passes the controller's line only while a call is up; +++ with a second of silence before and after it (S12 = 50) and ATH hang up.")},
+      {QStringLiteral("modem-no-escape"), QStringLiteral("The modem takes no escape (as with S2 above 127): a call ends only when the far side or DTR ends it.")},
       {QStringLiteral("modem-connect-delay"), QStringLiteral("Milliseconds from the dial command to its result (default 2000)."), QStringLiteral("MS")},
       {QStringLiteral("modem-answer"), QStringLiteral("How a call ends instead of connecting: busy, no-answer, no-carrier or no-dialtone."), QStringLiteral("ANSWER")},
   };
@@ -152,12 +153,18 @@ bool TSimOptions::parse(const QStringList &arguments, QString &error)
       Config.BslFault = TSimBslFault::AckOnly;
     else if (fault == QLatin1String("lost-final-ack"))
       Config.BslFault = TSimBslFault::LostFinalAck;
+    else if (fault == QLatin1String("old-image"))
+      Config.BslFault = TSimBslFault::OldImage;
+    else if (fault == QLatin1String("silent-restart"))
+      Config.BslFault = TSimBslFault::SilentRestart;
     else {
-      error = QStringLiteral("--bsl-fault takes no-init, ack-only or lost-final-ack");
+      error = QStringLiteral("--bsl-fault takes no-init, ack-only, lost-final-ack, old-image or silent-restart");
       return false;
     }
   }
   Modem = parser.isSet(QStringLiteral("modem"));
+  if (parser.isSet(QStringLiteral("modem-no-escape")))
+    ModemConfig.S2 = 128;
   if (parser.isSet(QStringLiteral("modem-connect-delay"))) {
     quint64 ms = 0;
     if (!ParseUnsigned(parser.value(QStringLiteral("modem-connect-delay")), 600000, ms)) {

@@ -3,11 +3,15 @@
 // while the menu is up leaves the menu.
 
 #include "MainWindowSupport.h"
+#include "app/comm/CalcField.h"
 #include "app/comm/CommWindow.h"
+#include "TerminalWidget.h"
 #include "app/comm/DialDialog.h"
 #include "ScriptedPrompts.h"
 #include "platform/AppParams.h"
 
+#include <QCheckBox>
+#include <QFile>
 #include <QTemporaryDir>
 #include "app/main/DemoLine.h"
 #include "sim/SimController.h"
@@ -64,6 +68,75 @@ TEST_F(CommWindowTest, HidingLeavesTheControllersMenu)
   EXPECT_TRUE(Objects->Demo()->Port()->Written().contains(QByteArray(4, 0x7F)));
 }
 
+TEST_F(CommWindowTest, TheDebugPanelLeavesTheTerminalItsRows)
+{
+  Build(false);
+  TCommWindow *window = Form->CommWindow();
+  window->show();
+  QCoreApplication::processEvents();
+  const int rowsHeight = window->Terminal()->sizeHint().height();
+  ASSERT_GE(window->Terminal()->height(), rowsHeight);
+  window->SetDebugShown(true);
+  QCoreApplication::processEvents();
+  EXPECT_GE(window->Terminal()->height(), rowsHeight) << "all 25 rows stay visible";
+  EXPECT_GT(window->height(), rowsHeight) << "the window grows instead";
+  window->SetDebugShown(false);
+  QCoreApplication::processEvents();
+  EXPECT_GE(window->Terminal()->height(), rowsHeight);
+}
+
+TEST_F(CommWindowTest, WorkOfflineFollowsAndDrivesTheLink)
+{
+  Build();
+  ASSERT_TRUE(WaitConnected());
+  TCommWindow *window = Form->CommWindow();
+  auto *box = window->findChild<QCheckBox *>("OnlineCkb");
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->text(), "Work off&line");
+  EXPECT_FALSE(box->isChecked());
+  box->click();
+  EXPECT_TRUE(Engine().WorkOffline());
+  EXPECT_TRUE(Form->Action(TMainAction::WorkOffline)->isChecked());
+  // The main window's command is mirrored too.
+  Form->Action(TMainAction::WorkOffline)->trigger();
+  EXPECT_FALSE(Engine().WorkOffline());
+  EXPECT_FALSE(box->isChecked());
+}
+
+TEST_F(CommWindowTest, ALanguageChangeIsNotedInThePortLog)
+{
+  Build(false);
+  TCommWindow *window = Form->CommWindow();
+  Engine().Log().SetFolder(Dir.path());
+  Engine().Log().EnablePortTrace(true);
+  QEvent change(QEvent::LanguageChange);
+  QCoreApplication::sendEvent(window, &change);
+  QFile trace(Engine().Log().PortTracePath());
+  ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(trace.readAll().contains("--- LanguageChange"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(CalcField, WorksOutWhatIsTypedAndShowsTwoDecimalsAtMost)
+{
+  const struct {
+    const char *typed;
+    const char *shown;
+  } cases[] = {
+      {"10/3", "3.33"}, {"2*1.5", "3"}, {"(1+2)*-4", "-12"}, {"0,25 + 0.5", "0.75"},
+      {"7", "7"}, {"1/0", "1/0"}, {"2+", "2+"}, {"abc", "abc"}, {"1.2.3", "1.2.3"},
+  };
+  for (const auto &c : cases) {
+    TCalcField field;
+    field.setText(c.typed);
+    field.Evaluate();
+    EXPECT_EQ(field.text(), QString::fromLatin1(c.shown)) << c.typed;
+  }
+}
+
 } // namespace
 
 namespace {
@@ -86,11 +159,12 @@ TEST(DialDialogTest, OffersRememberedNumbersAndShowsWhyACallFailed)
   dialog.SetNumber("555 1234");
   dialog.Dial();
   EXPECT_EQ(dialog.StatusText(), "Dialing 555 1234");
-  EXPECT_EQ(params.LastDialedCount(), 2);
-  EXPECT_EQ(params.DialNumber(), "555 1234");
   // The port is closed: no modem to dial with.
   ASSERT_TRUE(WaitUntil([&] { return !dialog.Dialling(); }, 5000));
   EXPECT_EQ(dialog.StatusText(), "Device not selected");
+  // A refused call leaves the remembered numbers as they were.
+  EXPECT_EQ(params.LastDialedCount(), 1);
+  EXPECT_EQ(params.DialNumber(), "0049");
 }
 
 } // namespace

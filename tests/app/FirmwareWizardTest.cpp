@@ -1,9 +1,10 @@
 // The firmware upload wizard in demo mode: its file checks, the parameter
 // backup ahead of the upload, an upload through the simulated controller's
-// bootstrap loader to "Upload finished!", and the restarted controller
-// reporting the new image's stamp.
+// bootstrap loader, and "Upload finished!" only once the restarted
+// controller reports the new image's stamp.
 
 #include "BslImage.h"
+#include "BslLoader.h"
 #include "MainWindowSupport.h"
 #include "app/firmware/FirmwareWizard.h"
 #include "app/main/DemoLine.h"
@@ -27,6 +28,8 @@ protected:
     f.write(BslImageLines(recipe).join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
     return path;
   }
+  // The maker's loader file, beside the image.
+  QString WriteLoader() { return WriteBslLoader(Dir.filePath(QStringLiteral("bload.h"))); }
 };
 
 TEST_F(FirmwareWizardTest, UploadsThroughTheDemoControllerAndKeepsTheFilesInTheProject)
@@ -44,15 +47,19 @@ TEST_F(FirmwareWizardTest, UploadsThroughTheDemoControllerAndKeepsTheFilesInTheP
   Form->Action(TMainAction::ToolsFirmware)->trigger();
   QPointer<TFirmwareWizard> wizard = Form->FirmwareWizard();
   ASSERT_TRUE(wizard);
-  // No loader file in the data folder: the built-in one, said in blue.
-  EXPECT_TRUE(wizard->LoaderUsable());
-  EXPECT_EQ(wizard->LoaderFile(), TBLoadH::InternalName());
+  // No loader file anywhere: nothing to upload with (the program has none).
+  EXPECT_FALSE(wizard->LoaderUsable());
+  // The image's own loader comes with it.
+  const QString loader = WriteLoader();
   wizard->SetImageFile(image);
   ASSERT_TRUE(wizard->ImageUsable());
+  EXPECT_TRUE(wizard->LoaderUsable());
+  EXPECT_EQ(wizard->LoaderFile(), loader);
   // The controller answers framed requests: its parameters are saved first,
-  // and firmware mode waits for the upload.
+  // and the link keeps going until then.
   ASSERT_TRUE(wizard->BackupOffered());
   EXPECT_TRUE(wizard->BackupChosen());
+  EXPECT_EQ(wizard->currentId(), TFirmwareWizard::PageBackup);
   EXPECT_FALSE(wizard->Job());
   const TSimTransfer &transfer = *Objects->Demo()->Controller().transfer();
   QStringList backupAtEntry;
@@ -66,14 +73,30 @@ TEST_F(FirmwareWizardTest, UploadsThroughTheDemoControllerAndKeepsTheFilesInTheP
     EXPECT_EQ(Objects->Demo()->Controller().firmwareUploads(), 0u);
   });
 
+  // Next on the backup page saves the parameters and stops the link; only
+  // then does the intro ask for the power cycle.
+  wizard->next();
+  ASSERT_TRUE(WaitFor([&] { return wizard->currentId() == TFirmwareWizard::PageIntro; }, 30000))
+      << wizard->ResultText().toStdString();
+  ASSERT_TRUE(wizard->Job());
+  EXPECT_TRUE(wizard->Job()->InFirmwareMode()) << "no polling while the user switches the controller";
+  EXPECT_EQ(Engine().State(), csFirmware);
   // Through the pages as the user goes; Next on the upload page uploads.
   for (int page : {TFirmwareWizard::PageLoader, TFirmwareWizard::PageImage, TFirmwareWizard::PageUpload}) {
     wizard->next();
     ASSERT_EQ(wizard->currentId(), page);
   }
+  QString titleAtUploadEnd, textAtUploadEnd;
+  QObject::connect(wizard->Job(), &TFirmwareJob::UploadEnded, wizard, [&] {
+    titleAtUploadEnd = wizard->ResultTitle();
+    textAtUploadEnd = wizard->ResultText();
+  });
   wizard->next();
   EXPECT_TRUE(wizard->Uploading());
   ASSERT_TRUE(WaitFor([&] { return !wizard->Uploading(); }, 30000)) << wizard->ResultText().toStdString();
+  // Sent is not running: nothing is claimed before the restarted controller says so.
+  EXPECT_EQ(titleAtUploadEnd, "Waiting for the restarted controller...");
+  EXPECT_FALSE(textAtUploadEnd.contains("Congratulation")) << textAtUploadEnd.toStdString();
   ASSERT_TRUE(entered) << wizard->ResultText().toStdString();
   EXPECT_EQ(QFileInfo(wizard->BackupFile()).absolutePath(), QFileInfo(Dir.filePath("user")).absoluteFilePath());
   EXPECT_TRUE(QFileInfo(wizard->BackupFile()).fileName().startsWith("params-4711-"));
@@ -82,7 +105,6 @@ TEST_F(FirmwareWizardTest, UploadsThroughTheDemoControllerAndKeepsTheFilesInTheP
   for (int i = 0; i < backupAtEntry.size(); ++i)
     ASSERT_EQ(backupAtEntry[i].trimmed(), (i == 0 ? "333" : "") + transfer.line(i)) << "line " << i;
   EXPECT_TRUE(wizard->UploadSucceeded()) << wizard->ResultText().toStdString();
-  EXPECT_EQ(wizard->ResultTitle(), "Upload finished!");
   EXPECT_EQ(wizard->currentId(), TFirmwareWizard::PageFinish);
   EXPECT_EQ(Objects->Demo()->Controller().firmwareUploads(), 1u);
   // Archived under its generation stamp in the user's bsl folder.
@@ -91,6 +113,8 @@ TEST_F(FirmwareWizardTest, UploadsThroughTheDemoControllerAndKeepsTheFilesInTheP
   // The restarted controller is detected and reports the file's stamp.
   ASSERT_TRUE(WaitFor([&] { return wizard->RestartChecked(); }, 20000));
   EXPECT_TRUE(wizard->RestartMatches()) << wizard->ResultText().toStdString();
+  EXPECT_EQ(wizard->ResultTitle(), "Upload finished!");
+  EXPECT_TRUE(wizard->ResultText().startsWith("Congratulation!"));
   EXPECT_TRUE(wizard->ResultText().contains(
       "Controller reports firmware generated: " + QLocale().toString(QDateTime(QDate(2012, 2, 3), QTime(4, 5, 6)), QLocale::ShortFormat)))
       << wizard->ResultText().toStdString();
@@ -101,16 +125,18 @@ TEST_F(FirmwareWizardTest, UploadsThroughTheDemoControllerAndKeepsTheFilesInTheP
   QFile log(Dir.filePath("user/firmware.log"));
   ASSERT_TRUE(log.open(QIODevice::ReadOnly));
   const QStringList fields = QString::fromUtf8(log.readAll()).trimmed().split('\t');
-  ASSERT_EQ(fields.size(), 7);
+  ASSERT_EQ(fields.size(), 9);
   EXPECT_EQ(fields[1], QFileInfo(image).absoluteFilePath());
   EXPECT_EQ(fields[2].size(), 64) << "the image's SHA-256";
   EXPECT_EQ(fields[3], "4711");
   EXPECT_EQ(fields[5], "2012-02-03 04:05:06");
-  EXPECT_EQ(fields[6], "Upload finished!");
+  EXPECT_EQ(fields[6], "verified");
+  EXPECT_EQ(fields[7], QFileInfo(loader).absoluteFilePath());
+  EXPECT_EQ(fields[8].size(), 64) << "the loader's SHA-256";
 
   wizard->accept();
   EXPECT_EQ(Objects->Project().BslFileName(), image);
-  EXPECT_TRUE(Objects->Project().BloadHFileName().isEmpty());
+  EXPECT_EQ(Objects->Project().BloadHFileName(), loader);
 }
 
 TEST_F(FirmwareWizardTest, SaysWhenTheRestartedControllerHasNotAnswered)
@@ -124,6 +150,7 @@ TEST_F(FirmwareWizardTest, SaysWhenTheRestartedControllerHasNotAnswered)
   setup.Prompts = &Answers;
   setup.BslFolder = Dir.filePath("user/bsl");
   setup.LogFolder = Dir.filePath("user");
+  WriteLoader();
   setup.CommandLineImage = WriteImage(recipe);
   TFirmwareWizard wizard(setup);
   QObject::connect(&wizard, &TFirmwareWizard::FirmwareModeEntered, &wizard,
@@ -140,19 +167,21 @@ TEST_F(FirmwareWizardTest, SaysWhenTheRestartedControllerHasNotAnswered)
   ASSERT_TRUE(wizard.UploadSucceeded()) << wizard.ResultText().toStdString();
   ASSERT_TRUE(WaitFor([&] { return wizard.RestartChecked(); }, 20000));
   EXPECT_FALSE(wizard.RestartMatches());
+  EXPECT_EQ(wizard.ResultTitle(), "No answer after restart");
   EXPECT_TRUE(wizard.ResultText().contains("The controller has not answered since its restart."))
       << wizard.ResultText().toStdString();
   QFile log(Dir.filePath("user/firmware.log"));
   ASSERT_TRUE(log.open(QIODevice::ReadOnly));
   const QStringList fields = QString::fromUtf8(log.readAll()).trimmed().split('\t');
-  ASSERT_EQ(fields.size(), 7);
+  ASSERT_EQ(fields.size(), 9);
   EXPECT_EQ(fields[5], "unknown");
-  EXPECT_EQ(fields[6], "Upload finished! The controller has not answered since its restart.");
+  EXPECT_EQ(fields[6], "no answer after restart");
 
   // Plugged in again, the controller is detected late; the wizard says so too.
   Objects->Demo()->SetPlugged(true);
   ASSERT_TRUE(WaitFor([&] { return wizard.RestartMatches(); }, 20000)) << wizard.ResultText().toStdString();
   EXPECT_TRUE(wizard.ResultText().contains("The dates match: the controller runs the new firmware."));
+  EXPECT_EQ(wizard.ResultTitle(), "Upload finished!");
 }
 
 TEST_F(FirmwareWizardTest, AFailedParameterBackupStopsBeforeTheUpload)
@@ -174,8 +203,7 @@ TEST_F(FirmwareWizardTest, AFailedParameterBackupStopsBeforeTheUpload)
   wizard.show();
   ASSERT_TRUE(wizard.BackupOffered());
   ASSERT_TRUE(wizard.ImageUsable());
-  while (wizard.currentId() != TFirmwareWizard::PageUpload)
-    wizard.next();
+  ASSERT_EQ(wizard.currentId(), TFirmwareWizard::PageBackup);
   wizard.next();
 
   EXPECT_FALSE(wizard.Uploading());
@@ -201,6 +229,7 @@ TEST_F(FirmwareWizardTest, RefusesImagesItCannotUse)
   f.close();
 
   TFirmwareWizard *wizard = Form->FirmwareWizard();
+  EXPECT_FALSE(wizard->LoaderUsable()) << "no loader file: no built-in stand-in either";
   wizard->SetImageFile(bad);
   EXPECT_FALSE(wizard->ImageUsable());
   wizard->SetImageFile(Dir.filePath("missing.bsl"));

@@ -55,12 +55,25 @@ TEST(CliModem, RefusedCallEndsWithTheModemsText)
   }
 }
 
-TEST(CliModem, NumberThatCouldCarryCommandsIsRefusedBeforeDialling)
+TEST(CliModem, NumberThatCouldCarryCommandsIsAUsageErrorBeforeThePortOpens)
 {
-  TSimProcess sim({"--modem", "--modem-connect-delay", "100"});
-  const TRunResult r = RunCli({"--port", sim.Port(), "--dial", "555;H", "detect"});
-  EXPECT_EQ(r.ExitCode, 1);
+  // No such port: refusing the number must come first.
+  const TRunResult r = RunCli({"--port", "/nonexistent/ttyZ9", "--dial", "555;H", "detect"});
+  EXPECT_EQ(r.ExitCode, 2);
   EXPECT_TRUE(r.Err.contains("The number to dial may hold digits")) << r.Err.toStdString();
+}
+
+// A modem that takes no escape keeps the call up whatever the tool does over
+// a pseudo-terminal (which has no DTR): the command's output stands, but the
+// run has failed.
+TEST(CliModem, CallThatCannotBeEndedFailsTheRun)
+{
+  TSimProcess sim({"--modem", "--modem-connect-delay", "100", "--modem-no-escape"});
+  ASSERT_FALSE(sim.Port().isEmpty());
+  const TRunResult r = RunCli({"--port", sim.Port(), "--dial", "5551234", "detect"}, 60000);
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_TRUE(r.Out.contains("Serial number: 4711")) << r.Out.toStdString();
+  EXPECT_TRUE(r.Err.contains("zemovt-cli: The call may still be up.")) << r.Err.toStdString();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The readers of the loader definition and the firmware image.
 
 #include "BslImage.h"
+#include "BslLoader.h"
 #include "comm/firmware/FirmwareFiles.h"
 #include "comm/firmware/FirmwareRestart.h"
 #include "model/DateValue.h"
@@ -27,10 +28,10 @@ QStringList Bytes(int count, const QString &each = QStringLiteral("0x12,"))
   return rows;
 }
 
-TEST(BLoadH, TheInternalLoaderHasTheDescribedLayout)
+TEST(BLoadH, TheReferenceLayoutIsReadAsDescribed)
 {
   TBLoadH loader;
-  loader.Assign(TBLoadH::InternalName(), TBLoadH::InternalText());
+  loader.Assign(QStringLiteral("bload.h"), BslLoaderLines());
   EXPECT_EQ(loader.BlockSize(), 32 + 592);
   EXPECT_EQ(loader.ByteCount(), 624);
   EXPECT_EQ(loader.Bytes().size(), 624);
@@ -57,13 +58,16 @@ TEST(BLoadH, ReadsWhatTheRulesAllowAndJudgesByTheByteCount)
     {"a list opened and closed on one line", {QStringLiteral("char a[2] = { 0x01, 0x02 };")}, 2, 2},
     {"an open comment swallows the rest of its line",
      LoaderWith(Bytes(32), Bytes(591) << QStringLiteral("/* 0x12, 0x13,")), 624, 623},
+    // More than the bootstrap loader takes: complete, yet never usable.
+    {"a loader over 1024 bytes", LoaderWith(Bytes(32), Bytes(1000), 1000), 1032, 1032},
+    {"exactly 1024 bytes", LoaderWith(Bytes(32), Bytes(992), 992), 1024, 1024},
   };
   for (const Case &c : cases) {
     TBLoadH loader;
     loader.Assign(QStringLiteral("test"), c.lines);
     EXPECT_EQ(loader.BlockSize(), c.blockSize) << c.name;
     EXPECT_EQ(loader.ByteCount(), c.byteCount) << c.name;
-    EXPECT_EQ(loader.Usable(), c.blockSize == c.byteCount) << c.name;
+    EXPECT_EQ(loader.Usable(), c.blockSize == c.byteCount && c.blockSize <= TBLoadH::MaxBytes) << c.name;
   }
 }
 

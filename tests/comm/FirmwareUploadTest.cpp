@@ -3,6 +3,7 @@
 // into the uploaded image.
 
 #include "BslImage.h"
+#include "BslLoader.h"
 #include "EngineFixture.h"
 #include "SteppedClock.h"
 #include "comm/jobs/FirmwareJob.h"
@@ -25,10 +26,12 @@ protected:
     UseSim(config);
   }
 
-  // Opens the line and takes it into firmware mode.
-  TFirmwareJob *Enter()
+  // Opens the line and takes it into firmware mode. Opened silently, as for
+  // an upload at once: the controller is in its loader and must hear nothing
+  // before the first zero byte; `polling` opens it as the link usually does.
+  TFirmwareJob *Enter(bool polling = false)
   {
-    EXPECT_TRUE(Engine->OpenPort(true));
+    EXPECT_TRUE(polling ? Engine->OpenPort(true) : Engine->OpenPortSilently());
     Clock.Advance(100);
     TFirmwareJob *job = Engine->EnterFirmwareMode();
     QObject::connect(job, &TFirmwareJob::UploadEnded, job, [this](bool ok, const QString &cls, const QString &text) {
@@ -60,7 +63,7 @@ protected:
   static QByteArray Loader()
   {
     TBLoadH loader;
-    loader.Assign(TBLoadH::InternalName(), TBLoadH::InternalText());
+    loader.Assign(QStringLiteral("bload.h"), BslLoaderLines());
     return loader.Bytes();
   }
 
@@ -155,6 +158,29 @@ TEST_F(FirmwareUpload, BlocksGoAtTheLoadersRate)
   EXPECT_EQ(Steps.last(), "Upload firmware with 57600 Baud");
   EXPECT_EQ(Line->Port()->Baud(), 19200);
   job->Leave();
+}
+
+// The loader measures the line's rate on the first byte it hears: the link's
+// usual greeting ("1", "AT", a framed request) spoils it; the silent opening
+// sends the zero byte first.
+TEST_F(FirmwareUpload, OnlyZeroBytesReachAControllerInItsLoader)
+{
+  for (const bool polling : {true, false}) {
+    SetUp();
+    UseBootloader();
+    Ended = false;
+    TFirmwareJob *job = Enter(polling);
+    if (!polling)
+      EXPECT_EQ(Line->Port()->Written(), QByteArray()) << "nothing before the upload";
+    job->Upload(Loader(), Image(4).Blocks());
+    ASSERT_TRUE(Clock.AdvanceUntil([this] { return Ended; }, 60000));
+    EXPECT_EQ(Ok, !polling) << Text.toStdString();
+    EXPECT_EQ(Sim->bootloader() && Sim->bootloader()->lost(), polling);
+    if (polling)
+      EXPECT_EQ(Text, "no Response to Bsl-Initialization");
+    job->Leave();
+    TearDown();
+  }
 }
 
 TEST_F(FirmwareUpload, AClosedPortRefusesFirmwareMode)

@@ -49,6 +49,10 @@ public:
   static constexpr int Guard = 1000;
   TDialAnswer DialAnswer = TDialAnswer::Connect;
   bool Present = true;
+  // Escapes that go unanswered, as on a noisy line or with the escape off.
+  int EscapesIgnored = 0;
+  // Dropping DTR ends the call (AT&D2); otherwise the modem ignores DTR.
+  bool DtrEndsCall = false;
   struct TWrite {
     qint64 AtMs;
     QByteArray Bytes;
@@ -67,8 +71,12 @@ public:
       FController.receive(bytes);
       return;
     }
+    if (DtrEndsCall && FPort.DtrChanges().count(false) > FDtrDrops) {
+      FDtrDrops = int(FPort.DtrChanges().count(false));
+      FCall = FOnline = false;
+    }
     if (FCall && FOnline) {
-      if (bytes == "+++" && quiet >= Guard)
+      if (bytes == "+++" && quiet >= Guard && FEscapes++ >= EscapesIgnored)
         FEscape.start(Guard);
       else
         FEscape.stop();
@@ -135,6 +143,8 @@ private:
   TMemoryPort &FPort;
   TLinkTimer FEscape;
   qint64 FLastAt = -100000;
+  int FEscapes = 0;
+  int FDtrDrops = 0;
   bool FCall = false;
   bool FOnline = false;
   QByteArray FLine;
@@ -267,35 +277,83 @@ TEST_F(ModemLink, SilentLineFindsTheModemAndRequestsWaitForACall)
   EXPECT_EQ(Engine->ZEMOInfo()->SerialNo(), 4711);
 }
 
-TEST_F(ModemLink, HangUpEscapesWithGuardTimesThenHangsUpAndDropsDtr)
+TEST_F(ModemLink, HangUpKeepsTheGuardTimesFromTheLastByteOnTheWire)
 {
   OpenWithModem();
   ASSERT_EQ(RunJob(Engine->Dial("5551234")), std::optional<bool>(true));
   ASSERT_TRUE(Clock.AdvanceUntil([this] { return Engine->State() == csNewDevice; }, 20000, 5));
 
-  const qint64 asked = Clock.NowMs();
+  // 96 bytes at 9600 baud are on the wire for 100 ms after they were written.
+  ASSERT_EQ(Engine->Baud(), 9600);
+  Engine->WriteToPort(QByteArray(96, ' '));
+  const qint64 lastByteGone = Clock.NowMs() + 100;
   const auto hungUp = RunJob(Engine->HangUp());
   ASSERT_EQ(hungUp, std::optional<bool>(true));
   EXPECT_FALSE(Engine->ModemConnected());
   EXPECT_FALSE(Modem->Call()) << "the modem took the hang-up";
   EXPECT_EQ(Engine->State(), csDisconnected);
-  EXPECT_EQ(Port->DtrChanges(), (QList<bool>{false, true}));
+  EXPECT_TRUE(Port->DtrChanges().isEmpty()) << "an escape answered with OK needs no DTR";
 
-  int escape = -1;
+  QList<int> escapes;
   for (int i = 0; i < Modem->Writes.size(); ++i)
     if (Modem->Writes[i].Bytes == "+++")
-      escape = i;
-  ASSERT_GT(escape, 0);
-  const auto &before = Modem->Writes[escape - 1];
+      escapes << i;
+  ASSERT_EQ(escapes.size(), 1);
+  const int escape = escapes[0];
   const auto &plus = Modem->Writes[escape];
   ASSERT_LT(escape + 1, Modem->Writes.size());
   const auto &hang = Modem->Writes[escape + 1];
-  EXPECT_GE(plus.AtMs - qMax(before.AtMs, asked), TModemPeer::Guard) << "silence before the escape";
-  EXPECT_GE(hang.AtMs - plus.AtMs, TModemPeer::Guard) << "and after it";
+  const int guard = Engine->Timings().ModemGuard;
+  EXPECT_GE(guard, 1100);
+  EXPECT_GE(plus.AtMs - lastByteGone, guard) << "silence before the escape, counted from the last byte's leaving";
+  EXPECT_GE(hang.AtMs - (plus.AtMs + 4), guard) << "and after it (3 bytes take 4 ms at 9600 baud)";
   EXPECT_EQ(hang.Bytes, QByteArray("ATH\r"));
 
   // Without a call the engine is back to holding requests.
   EXPECT_TRUE(Engine->IsBusy());
+}
+
+// The escape unanswered: DTR is dropped and a second escape and hang-up
+// follow; a call that nothing confirms ended is reported as perhaps still up.
+TEST_F(ModemLink, UnansweredEscapeDropsDtrAndTriesAgain)
+{
+  const struct {
+    int escapesIgnored;
+    bool dtrEndsCall;
+    bool ended;
+  } cases[] = {
+      {1, false, true},   // the second escape is taken
+      {99, true, true},   // DTR ends the call; the hang-up's OK confirms it
+      {99, false, false}, // nothing ends it
+  };
+  OpenWithModem();
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.escapesIgnored << " " << c.dtrEndsCall);
+    if (!Engine->ModemConnected())
+      ASSERT_EQ(RunJob(Engine->Dial("5551234")), std::optional<bool>(true));
+    ASSERT_TRUE(Clock.AdvanceUntil([this] { return LinkUp(); }, 20000, 5));
+    Modem->EscapesIgnored = c.escapesIgnored;
+    Modem->DtrEndsCall = c.dtrEndsCall;
+    Failures.clear();
+    const qsizetype dtrBefore = Port->DtrChanges().size();
+    const qsizetype writesBefore = Modem->Writes.size();
+
+    const auto hungUp = RunJob(Engine->HangUp());
+    ASSERT_EQ(hungUp, std::optional<bool>(c.ended));
+    EXPECT_EQ(Port->DtrChanges().mid(dtrBefore), (QList<bool>{false, true}));
+    int escapes = 0;
+    for (qsizetype i = writesBefore; i < Modem->Writes.size(); ++i)
+      escapes += Modem->Writes[i].Bytes == "+++" ? 1 : 0;
+    EXPECT_EQ(escapes, 2);
+    EXPECT_EQ(Modem->Call(), !c.ended);
+    EXPECT_EQ(Engine->ModemConnected(), !c.ended) << "a call perhaps still up stays the engine's";
+    if (!c.ended) {
+      ASSERT_EQ(Failures.size(), 1);
+      EXPECT_EQ(Failures[0].second, "The call may still be up.");
+    }
+    Modem->EscapesIgnored = 0;
+    Modem->DtrEndsCall = false;
+  }
 }
 
 TEST_F(ModemLink, RefusedCallsEndWithTheModemsText)

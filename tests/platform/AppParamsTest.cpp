@@ -330,6 +330,41 @@ TEST_F(AppParamsFile, DialNumbers)
   EXPECT_EQ(params.LastDialedList(), QStringList({QStringLiteral("0711 1"), QStringLiteral("0711 3")}));
 }
 
+// Counts from a hand-edited or damaged file are held to sane limits: reading
+// them must not take millions of keys (the start froze on such a file).
+TEST_F(AppParamsFile, CountsFromTheFileAreCapped)
+{
+  WriteIni("[MainForm]\n"
+           "MRUManager\\Count=2000000000\n"
+           "MRUManager\\Item0=/p/one.qxv\n"
+           "[Modem]\n"
+           "Count=100000000\n"
+           "LastDialed0=0711\n"
+           "[Program]\n"
+           "RecentFileCapacity=2000000000\n");
+  TAppParams params(IniPath());
+  EXPECT_EQ(params.RecentFileCapacity(), TAppParams::MaxRecentFileCapacity);
+  EXPECT_EQ(params.LastDialedCount(), TAppParams::MaxDialNumbers);
+  EXPECT_EQ(params.RecentFiles(), QStringList{QStringLiteral("/p/one.qxv")});
+  const QStringList numbers = params.LastDialedList();
+  ASSERT_EQ(numbers.size(), TAppParams::MaxDialNumbers);
+  EXPECT_EQ(numbers.first(), QStringLiteral("0711"));
+
+  // A full list makes room for a new number at its end.
+  ASSERT_TRUE(params.AppendLastDialed(QStringLiteral("0815")));
+  EXPECT_EQ(params.LastDialedCount(), TAppParams::MaxDialNumbers);
+  EXPECT_EQ(params.LastDialedList().constLast(), QStringLiteral("0815"));
+
+}
+
+TEST_F(AppParamsFile, NegativeCountsCountAsNone)
+{
+  WriteIni("[Modem]\nCount=-5\n[Program]\nRecentFileCapacity=-3\n");
+  TAppParams negative(IniPath());
+  EXPECT_EQ(negative.LastDialedCount(), 0);
+  EXPECT_EQ(negative.RecentFileCapacity(), 0);
+}
+
 TEST_F(AppParamsFile, WholeFontRoundTrip)
 {
   TAppParams params(IniPath());

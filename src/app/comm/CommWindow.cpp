@@ -1,10 +1,12 @@
 #include "CommWindow.h"
 
+#include "CalcField.h"
 #include "TerminalWidget.h"
 #include "comm/Communication.h"
 #include "comm/LinkText.h"
 #include "model/ParamTypes.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -47,6 +49,10 @@ TCommWindow::TCommWindow(TCommunication &engine, QWidget *parent) : QWidget(pare
 
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
+  // The window has a fixed border and takes the size of what it shows: the
+  // service panel makes it taller, never the terminal shorter than its 25 rows.
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+  FTerminal->setMinimumSize(FTerminal->sizeHint());
   layout->addWidget(FDebugPanel);
   layout->addWidget(FTerminal, 1);
 
@@ -58,6 +64,7 @@ TCommWindow::TCommWindow(TCommunication &engine, QWidget *parent) : QWidget(pare
   connect(&engine, &TCommunication::TerminalCleared, FTerminal, &TTerminalWidget::clear);
   connect(&engine, &TCommunication::TerminalText, FTerminal, &TTerminalWidget::writeText);
   connect(&engine, &TCommunication::StateChanged, this, &TCommWindow::UpdateCaption);
+  connect(&engine, &TCommunication::StateChanged, this, [this] { SetWorkOfflineChecked(FEngine.WorkOffline()); });
   connect(&engine, &TCommunication::CountersChanged, this, &TCommWindow::UpdateCounters);
   connect(&engine, &TCommunication::ReadAnswered, this, &TCommWindow::UpdateCounters);
   connect(&engine, &TCommunication::WriteAcknowledged, this, &TCommWindow::UpdateCounters);
@@ -95,9 +102,17 @@ QWidget *TCommWindow::MakeServicePage()
   FResult->setReadOnly(true);
   FResult->setFont(QFont(QStringLiteral("Courier New")));
   FCounters = new QLabel;
+  FOffline = new QCheckBox(tr("Work off&line"));
+  FOffline->setObjectName(QStringLiteral("OnlineCkb"));
+  FOffline->setChecked(FEngine.WorkOffline());
+  connect(FOffline, &QCheckBox::clicked, this, &TCommWindow::WorkOfflineRequested);
+  FCalc = new TCalcField;
+  FCalc->setObjectName(QStringLiteral("Calc"));
 
   auto *form = new QFormLayout;
+  form->addRow(FOffline);
   form->addRow(tr("Baud"), FBaud);
+  form->addRow(tr("Calc"), FCalc);
   form->addRow(tr("Idx"), FIdx);
   form->addRow(tr("Value(s) -> ',' when sending\r\nCount when reading"), FValues);
   form->addRow(tr("or Idx "), FKinds);
@@ -131,6 +146,14 @@ QWidget *TCommWindow::MakeServicePage()
   FIdx->installEventFilter(this);
   connect(FIdx, &QLineEdit::returnPressed, this, &TCommWindow::Read);
   return page;
+}
+
+bool TCommWindow::WorkOfflineChecked() const { return FOffline->isChecked(); }
+
+void TCommWindow::SetWorkOfflineChecked(bool on)
+{
+  const QSignalBlocker block(FOffline);
+  FOffline->setChecked(on);
 }
 
 bool TCommWindow::DebugShown() const { return FDebugPanel->isVisible(); }
@@ -274,6 +297,13 @@ void TCommWindow::closeEvent(QCloseEvent *event)
 {
   event->ignore();
   hide();
+}
+
+void TCommWindow::changeEvent(QEvent *event)
+{
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::LanguageChange)
+    FEngine.LanguageChanged();
 }
 
 bool TCommWindow::eventFilter(QObject *watched, QEvent *event)

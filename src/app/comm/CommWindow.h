@@ -6,7 +6,9 @@
 
 #include <QWidget>
 
+class QCheckBox;
 class QComboBox;
+class TCalcField;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -41,11 +43,20 @@ public:
   void Read();
   void ReadData();
   void ReadEnhanced();
+  // "Work off&line": mirrors the link and asks for the change.
+  bool WorkOfflineChecked() const;
+  void SetWorkOfflineChecked(bool on);
+  TCalcField *Calc() const { return FCalc; }
+
+signals:
+  // The user ticked or cleared "Work off&line"; the main window's command does it.
+  void WorkOfflineRequested(bool offline);
 
 protected:
   void showEvent(QShowEvent *event) override;
   void hideEvent(QHideEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
+  void changeEvent(QEvent *event) override;
   void contextMenuEvent(QContextMenuEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -69,6 +80,8 @@ private:
   QSpinBox *FOffset = nullptr;
   QComboBox *FBaud = nullptr;
   QLabel *FCounters = nullptr;
+  QCheckBox *FOffline = nullptr;
+  TCalcField *FCalc = nullptr;
   bool FLogging = false;
   bool FToLogFile = false;
   int FDebugLines = 0;

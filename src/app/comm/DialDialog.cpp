@@ -108,15 +108,18 @@ void TDialDialog::Dial()
   const QString number = Number();
   if (number.isEmpty() || FJob)
     return;
-  TDialNumbers::Remember(FParams, number);
   SetStatus(tr("Dialing ") + number);
   FDial->setEnabled(false);
   FJob = FEngine.Dial(number);
-  connect(FJob, &TLinkJob::Finished, this, [this](bool ok, const QString &) {
+  connect(FJob, &TLinkJob::Finished, this, [this, number](bool ok, const QString &) {
     FJob = nullptr;
     FDial->setEnabled(true);
-    if (ok)
+    // Only a number that reached the controller is offered again; one the
+    // modem or the tool refused would only be refused again.
+    if (ok) {
+      TDialNumbers::Remember(FParams, number);
       hide();
+    }
   });
 }
 

@@ -70,6 +70,13 @@ public:
   void initializePage() override { Wizard->EnteringUpload(); }
 };
 
+// The backup page: Next saves the parameters and stops the link first.
+class TFirmwareWizard::TBackupPage : public QWizardPage {
+public:
+  TFirmwareWizard *Wizard = nullptr;
+  bool validatePage() override { return Wizard->LeaveBackupPage(); }
+};
+
 TFirmwareWizard::TFirmwareWizard(const TFirmwareWizardSetup &setup, QWidget *parent) : QWizard(parent), FSetup(setup)
 {
   setWindowTitle(tr("Upload Firmware Wizard"));
@@ -77,6 +84,7 @@ TFirmwareWizard::TFirmwareWizard(const TFirmwareWizardSetup &setup, QWidget *par
   setOption(QWizard::NoCancelButtonOnLastPage);
   // The upload page lists the files and the controller side by side.
   setMinimumSize(640, 480);
+  setPage(PageBackup, MakeBackupPage());
   setPage(PageIntro, MakeIntro());
   setPage(PageLoader, MakeLoaderPage());
   setPage(PageImage, MakeImagePage());
@@ -87,23 +95,51 @@ TFirmwareWizard::TFirmwareWizard(const TFirmwareWizardSetup &setup, QWidget *par
   const TCommunication &e = *FSetup.Engine;
   const QString projectLoader = FSetup.Project ? FSetup.Project->BloadHFileName() : QString();
   const QString projectImage = FSetup.Project ? FSetup.Project->BslFileName() : QString();
-  SetLoaderFile(FSetup.Automatic ? QDir(FSetup.BslFolder).filePath(QStringLiteral("bload.h"))
-                                 : DefaultLoaderFile(projectLoader, FSetup.BslFolder, e.Baud()));
   SetImageFile(!FSetup.CommandLineImage.isEmpty() ? FSetup.CommandLineImage
                                                   : DefaultImageFile(projectImage, FSetup.BslFolder, FSetup.Language));
+  // The loader: the project's, else the one beside the image, else the one
+  // of the bsl folder. There is no other: the program carries none.
+  QString loader = FSetup.Automatic ? QString() : projectLoader;
+  if (loader.isEmpty() || !QFileInfo(loader).isFile())
+    loader = LoaderBesideImage(ImageFile());
+  if (loader.isEmpty())
+    loader = FSetup.Automatic ? DefaultLoaderFile(QString(), FSetup.BslFolder, 9600)
+                              : DefaultLoaderFile(QString(), FSetup.BslFolder, e.Baud());
+  SetLoaderFile(loader);
   // A controller still running its firmware can hand its parameters over
-  // before the upload replaces it; firmware mode then waits for the upload.
+  // before the upload replaces it; the link stops after that, and only then
+  // is the user asked to switch it off and set the loader jumper.
   FBackupOffered = !FSetup.BackupFolder.isEmpty() && ControllerAnswersFramed(e);
-  FBackupBox->setVisible(FBackupOffered);
   FBackupBox->setChecked(FBackupOffered);
+  setStartId(FBackupOffered ? PageBackup : PageIntro);
 }
 
 TFirmwareWizard::~TFirmwareWizard()
 {
   if (FLogPending)
-    WriteLog(RestartLogResult(false), 0);
+    WriteLog(RestartLogResult(TRestartVerdict::NoAnswer), 0);
   if (FJob && !FLeft)
     FJob->Leave();
+}
+
+QWizardPage *TFirmwareWizard::MakeBackupPage()
+{
+  auto *page = new TBackupPage;
+  page->Wizard = this;
+  page->setTitle(tr("Upload Firmware Wizard"));
+  auto *text = new QLabel(tr("The ZEMO still runs its firmware: its parameters can be saved before the upload "
+                             "replaces it.\n\nWith Next the link to the ZEMO stops; then you will be asked to "
+                             "switch it off and set the loader jumper."));
+  text->setWordWrap(true);
+  FBackupBox = new QCheckBox(tr("Save the controller's parameters first"));
+  FBackupStatus = new QLabel;
+  FBackupStatus->setWordWrap(true);
+  auto *layout = new QVBoxLayout(page);
+  layout->addWidget(text);
+  layout->addWidget(FBackupBox);
+  layout->addWidget(FBackupStatus);
+  layout->addStretch(1);
+  return page;
 }
 
 QWizardPage *TFirmwareWizard::MakeIntro()
@@ -201,11 +237,9 @@ QWizardPage *TFirmwareWizard::MakeUploadPage()
   FProgress = new QProgressBar;
   FProgressText = new QLabel;
   FProgressText->setWordWrap(true);
-  FBackupBox = new QCheckBox(tr("Save the controller's parameters first"));
   auto *layout = new QVBoxLayout(page);
   layout->addWidget(FUploadInfo);
   layout->addWidget(FProperties, 1);
-  layout->addWidget(FBackupBox);
   layout->addWidget(FProgressText);
   layout->addWidget(FProgress);
   return page;
@@ -250,8 +284,6 @@ void TFirmwareWizard::CheckLoaderFile()
 {
   const QString name = LoaderFile();
   FLoaderVerdict = CheckLoader(FLoader, name);
-  if (FLoader.FileName() == TBLoadH::InternalName() && name != FLoader.FileName())
-    FLoaderEdit->setText(FLoader.FileName());
   FLoaderDate->setText(StampText(FLoader.GeneratedDate()));
   FLoaderSize->setText(FLoaderVerdict.Usable ? tr("%1 Bytes").arg(FLoader.BlockSize())
                                              : tr("should be: %1, is %2").arg(FLoader.BlockSize()).arg(FLoader.ByteCount()));
@@ -261,6 +293,12 @@ void TFirmwareWizard::CheckLoaderFile()
 
 void TFirmwareWizard::CheckImageFile()
 {
+  // An image that comes with its loader brings it along.
+  if (FLoaderEdit && !FLoaderVerdict.Usable) {
+    const QString beside = LoaderBesideImage(ImageFile());
+    if (!beside.isEmpty() && beside != LoaderFile())
+      SetLoaderFile(beside);
+  }
   FImageVerdict = CheckImage(FImage, ImageFile());
   FImageDate->clear();
   FImageLanguage->clear();
@@ -289,15 +327,37 @@ void TFirmwareWizard::showEvent(QShowEvent *event)
   QWizard::showEvent(event);
   if (FJob || FLeft || FBackupOffered)
     return;
-  EnterFirmware(false);
+  EnterFirmware();
 }
 
-void TFirmwareWizard::EnterFirmware(bool uploadWhenEntered)
+bool TFirmwareWizard::LeaveBackupPage()
+{
+  if (FBackupPageDone)
+    return true;
+  if (FLeavingBackup)
+    return false;
+  FLeavingBackup = true;
+  FBackupBox->setEnabled(false);
+  button(QWizard::NextButton)->setEnabled(false);
+  if (BackupChosen())
+    StartBackup();
+  else
+    EnterFirmware();
+  return false;
+}
+
+void TFirmwareWizard::EnterFirmware()
 {
   FJob = FSetup.Engine->EnterFirmwareMode();
-  if (uploadWhenEntered)
-    connect(FJob, &TFirmwareJob::Entered, this, &TFirmwareWizard::SendImage);
   connect(FJob, &TFirmwareJob::Entered, this, &TFirmwareWizard::FirmwareModeEntered);
+  connect(FJob, &TFirmwareJob::Entered, this, [this] {
+    // The link is silent now: the intro may ask for the power cycle.
+    if (currentId() == PageBackup) {
+      FBackupPageDone = true;
+      button(QWizard::NextButton)->setEnabled(true);
+      next();
+    }
+  });
   connect(FJob, &TFirmwareJob::Step, this, [this](const QString &step) { FProgressText->setText(step); });
   connect(FJob, &TFirmwareJob::RowProgress, this, [this](int row, int rows, qint64 remainingMs) {
     FProgress->setRange(0, rows);
@@ -371,24 +431,16 @@ void TFirmwareWizard::FillProperties()
 
 void TFirmwareWizard::StartUpload()
 {
-  if (FUploading || FUploaded)
-    return;
-  const bool entered = FJob && FJob->InFirmwareMode();
-  // Firmware mode waits for the upload only where the backup was offered.
-  if (!entered && (FJob || !FBackupOffered))
+  // Firmware mode has been entered before the intro page: nothing else goes
+  // out to a controller that may be in its loader.
+  if (FUploading || FUploaded || !FJob || !FJob->InFirmwareMode())
     return;
   FUploading = true;
   setCursor(Qt::BusyCursor);
   button(QWizard::BackButton)->setEnabled(false);
   button(QWizard::NextButton)->setEnabled(false);
   button(QWizard::CancelButton)->setEnabled(false);
-  FBackupBox->setEnabled(false);
-  if (entered)
-    SendImage();
-  else if (BackupChosen())
-    StartBackup();
-  else
-    EnterFirmware(true);
+  SendImage();
 }
 
 void TFirmwareWizard::StartBackup()
@@ -404,7 +456,7 @@ void TFirmwareWizard::StartBackup()
     failed(tr("The folder %1 cannot be created.").arg(FSetup.BackupFolder));
     return;
   }
-  FProgressText->setText(tr("Saving the controller's parameters to %1").arg(file));
+  FBackupStatus->setText(tr("Saving the controller's parameters to %1").arg(file));
   TLinkJob *job = FSetup.Engine->LoadParamsText(file);
   connect(job, &TLinkJob::Finished, this, [this, file, failed](bool ok, const QString &text) {
     if (!ok || !QFileInfo(file).isFile()) {
@@ -412,9 +464,9 @@ void TFirmwareWizard::StartBackup()
       return;
     }
     FBackupFile = file;
-    FProgressText->setText(tr("The controller's parameters have been saved to %1").arg(file));
+    FBackupStatus->setText(tr("The controller's parameters have been saved to %1").arg(file));
     // The transfer's job leaves the line once this signal is through.
-    QMetaObject::invokeMethod(this, [this] { EnterFirmware(true); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this] { EnterFirmware(); }, Qt::QueuedConnection);
   });
 }
 
@@ -429,6 +481,8 @@ void TFirmwareWizard::SendImage()
   FLogEntry.Time = QDateTime::currentDateTime();
   FLogEntry.File = QFileInfo(FImage.FileName()).absoluteFilePath();
   FLogEntry.Sha256 = TFirmwareLog::FileSha256(FLogEntry.File);
+  FLogEntry.LoaderFile = QFileInfo(FLoader.FileName()).absoluteFilePath();
+  FLogEntry.LoaderSha256 = TFirmwareLog::FileSha256(FLogEntry.LoaderFile);
   FLogEntry.SerialNo = FSetup.Engine->ZEMOInfo()->SerialNo();
   FLogEntry.DateBefore = FSetup.Engine->ZEMOInfo()->GeneratedDate();
   FImage.StampUpload(QDateTime::currentDateTime());
@@ -469,13 +523,14 @@ void TFirmwareWizard::ShowResult(bool ok, const QString &errorClass, const QStri
     const QString failure = ArchiveImage(FImage, FSetup.BslFolder);
     if (!failure.isEmpty())
       FSetup.Prompts->Error(failure);
-    FFinishPage->setSubTitle(tr("Upload finished!"));
+    // Only the restarted controller can tell whether the new image runs.
+    FFinishPage->setSubTitle(tr("Waiting for the restarted controller..."));
     FResultText->setStyleSheet(QString());
-    FUploadText = tr("Congratulation!\r\nThe BSL Upload was finished correctly. Device has been reset.");
+    FUploadText.clear();
     if (!FBackupFile.isEmpty())
-      FUploadText += QStringLiteral("\r\n") + tr("The controller's parameters were saved to %1").arg(FBackupFile);
-    FUploadText += QStringLiteral("\r\n\r\n") + tr("Firmware file generated: %1").arg(StampText(FImage.GeneratedDate()));
-    FResultText->setText(FUploadText + QStringLiteral("\r\n") + tr("Waiting for the restarted controller..."));
+      FUploadText += tr("The controller's parameters were saved to %1").arg(FBackupFile) + QStringLiteral("\r\n");
+    FUploadText += tr("Firmware file generated: %1").arg(StampText(FImage.GeneratedDate()));
+    FResultText->setText(tr("The firmware has been sent; the controller restarts.") + QStringLiteral("\r\n") + FUploadText);
   } else {
     // Every attempt is logged, the failed ones above all.
     WriteLog(errorClass + QStringLiteral(": ") + text, 0);
@@ -489,25 +544,36 @@ void TFirmwareWizard::ShowResult(bool ok, const QString &errorClass, const QStri
 
 void TFirmwareWizard::RestartEnded(bool answered)
 {
-  const double generated = FRestart->GeneratedDate();
+  const double generated = answered ? FRestart->GeneratedDate() : 0;
   if (answered && FLogEntry.SerialNo < 0)
     FLogEntry.SerialNo = FRestart->SerialNo();
+  const TRestartVerdict verdict = RestartVerdict(answered, FImage.GeneratedDate(), generated);
   // The log keeps what was known when the wait ended.
   if (FLogPending)
-    WriteLog(RestartLogResult(answered), answered ? generated : 0);
-  if (!answered) {
-    FResultText->setStyleSheet(QStringLiteral("color: red"));
-    FResultText->setText(FUploadText + QStringLiteral("\r\n")
-                         + tr("The controller has not answered since its restart."));
-    return;
-  }
-  FRestartMatches = FirmwareStampsMatch(FImage.GeneratedDate(), generated);
+    WriteLog(RestartLogResult(verdict), generated);
+  FRestartMatches = verdict == TRestartVerdict::Verified;
   const QString reported = tr("Controller reports firmware generated: %1")
                                .arg(generated == 0 ? tr("unknown") : StampText(DateValueToDateTime(generated)));
-  FResultText->setStyleSheet(FRestartMatches ? QString() : QStringLiteral("color: red; font-weight: bold"));
-  FResultText->setText(FUploadText + QStringLiteral("\r\n") + reported + QStringLiteral("\r\n")
-                       + (FRestartMatches ? tr("The dates match: the controller runs the new firmware.")
-                                          : tr("The dates differ: the controller does not run the new firmware.")));
+  switch (verdict) {
+  case TRestartVerdict::Verified:
+    FFinishPage->setSubTitle(tr("Upload finished!"));
+    FResultText->setStyleSheet(QString());
+    FResultText->setText(tr("Congratulation!\r\nThe BSL Upload was finished correctly. Device has been reset.")
+                         + QStringLiteral("\r\n") + FUploadText + QStringLiteral("\r\n") + reported
+                         + QStringLiteral("\r\n") + tr("The dates match: the controller runs the new firmware."));
+    break;
+  case TRestartVerdict::DatesDiffer:
+    FFinishPage->setSubTitle(tr("The controller does not run the new firmware"));
+    FResultText->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    FResultText->setText(FUploadText + QStringLiteral("\r\n") + reported + QStringLiteral("\r\n")
+                         + tr("The dates differ: the controller does not run the new firmware."));
+    break;
+  case TRestartVerdict::NoAnswer:
+    FFinishPage->setSubTitle(tr("No answer after restart"));
+    FResultText->setStyleSheet(QStringLiteral("color: red"));
+    FResultText->setText(FUploadText + QStringLiteral("\r\n") + tr("The controller has not answered since its restart."));
+    break;
+  }
 }
 
 void TFirmwareWizard::done(int result)
@@ -515,8 +581,7 @@ void TFirmwareWizard::done(int result)
   if (FUploading)
     return; // never while the controller takes its blocks
   if (FSetup.Project) {
-    FSetup.Project->SetBloadHFileName(FLoader.FileName() == TBLoadH::InternalName() ? QString()
-                                                                                    : KeptName(FLoader.FileName(), FSetup.BslFolder));
+    FSetup.Project->SetBloadHFileName(FLoaderVerdict.Usable ? KeptName(FLoader.FileName(), FSetup.BslFolder) : QString());
     FSetup.Project->SetBslFileName(KeptName(FImage.FileName(), FSetup.BslFolder));
   }
   if (FJob && !FLeft) {

@@ -44,7 +44,10 @@ struct TFirmwareWizardSetup {
 class TFirmwareWizard : public QWizard {
   Q_OBJECT
 public:
-  enum TPage { PageIntro, PageLoader, PageImage, PageUpload, PageFinish };
+  // A controller that still runs its firmware is first offered the backup
+  // page: its parameters are saved and the link stops before the intro asks
+  // the user to switch it off and set the loader jumper.
+  enum TPage { PageBackup, PageIntro, PageLoader, PageImage, PageUpload, PageFinish };
 
   explicit TFirmwareWizard(const TFirmwareWizardSetup &setup, QWidget *parent = nullptr);
   ~TFirmwareWizard() override;
@@ -74,6 +77,9 @@ public:
   // (or the wait for it ended), and whether it runs the file's image.
   bool RestartChecked() const;
   bool RestartMatches() const { return FRestartMatches; }
+  // The backup page's Next: saves the parameters (when chosen), then takes
+  // the line into firmware mode and moves on to the intro.
+  bool LeaveBackupPage();
 
   // Starts the upload (what Next on the upload page does).
   void StartUpload();
@@ -89,7 +95,9 @@ protected:
 private:
   class TCheckPage;
   class TUploadPage;
+  class TBackupPage;
 
+  QWizardPage *MakeBackupPage();
   QWizardPage *MakeIntro();
   QWizardPage *MakeLoaderPage();
   QWizardPage *MakeImagePage();
@@ -100,7 +108,7 @@ private:
   void EnteringUpload();
   void FillProperties();
   void ShowResult(bool ok, const QString &errorClass, const QString &text);
-  void EnterFirmware(bool uploadWhenEntered);
+  void EnterFirmware();
   void SendImage();
   void StartBackup();
   void StopBeforeUpload(const QString &title, const QString &text);
@@ -121,6 +129,8 @@ private:
   bool FLeft = false;
   bool FImageSent = false;
   bool FBackupOffered = false;
+  bool FLeavingBackup = false;
+  bool FBackupPageDone = false;
   QString FBackupFile;
   QPointer<TRestartWatch> FRestart;
   bool FLogPending = false;
@@ -136,6 +146,7 @@ private:
   QProgressBar *FProgress = nullptr;
   QLabel *FResultText = nullptr;
   QCheckBox *FBackupBox = nullptr;
+  QLabel *FBackupStatus = nullptr;
   TCheckPage *FLoaderPage = nullptr;
   TCheckPage *FImagePage = nullptr;
   TUploadPage *FUploadPage = nullptr;

@@ -296,8 +296,15 @@ TDialDialog *TMainForm::DialDialog()
 
 TCommWindow *TMainForm::CommWindow()
 {
-  if (!FCommWindow)
+  if (!FCommWindow) {
     FCommWindow = new TCommWindow(FEngine, this);
+    connect(FCommWindow, &TCommWindow::WorkOfflineRequested, this, [this](bool offline) {
+      QAction *action = Action(TMainAction::WorkOffline);
+      if (action->isChecked() != offline)
+        action->trigger();
+      FCommWindow->SetWorkOfflineChecked(FEngine.WorkOffline());
+    });
+  }
   return FCommWindow;
 }
 

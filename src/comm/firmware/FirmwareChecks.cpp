@@ -14,16 +14,21 @@ TFileVerdict CheckLoader(TBLoadH &loader, const QString &fileName)
 {
   TFileVerdict v;
   if (fileName.trimmed().isEmpty() || !QFileInfo(fileName).isFile()) {
-    loader.Assign(TBLoadH::InternalName(), TBLoadH::InternalText());
-    v.Usable = loader.Usable();
-    v.Info = Tr("File BLOAD.H not found. Internal driver data will be used.");
-    v.Colour = TInfoColour::Blue;
+    loader.Assign(fileName, {});
+    v.Info = Tr("File BLOAD.H not found. The upload needs the loader file that comes with the firmware; "
+                "choose it, please.");
+    v.Colour = TInfoColour::Red;
     return v;
   }
   loader.SetFileName(fileName);
   v.Usable = loader.Usable();
   if (v.Usable) {
     v.Info = Tr("File %1 will be OK to be used for driver data.").arg(Name(fileName));
+  } else if (loader.BlockSize() > TBLoadH::MaxBytes) {
+    v.Info = Tr("Driver code of %1 is larger than the %2 bytes the controller takes. Load another driver file, please.")
+                 .arg(Name(fileName))
+                 .arg(TBLoadH::MaxBytes);
+    v.Colour = TInfoColour::Red;
   } else {
     v.Info = Tr("Driver code of %1 has wrong blocksize. Load another driver file, please.").arg(Name(fileName));
     v.Colour = TInfoColour::Red;
@@ -64,6 +69,17 @@ QString DefaultLoaderFile(const QString &projectLoader, const QString &bslFolder
   if (!QFileInfo(chosen).isFile())
     chosen = dir.filePath(QStringLiteral("bload.h"));
   return QFileInfo(chosen).isFile() ? chosen : QString();
+}
+
+QString LoaderBesideImage(const QString &imageFile)
+{
+  if (imageFile.isEmpty())
+    return QString();
+  const QDir dir = QFileInfo(imageFile).absoluteDir();
+  for (const QString &name : dir.entryList(QDir::Files))
+    if (name.compare(QLatin1String("bload.h"), Qt::CaseInsensitive) == 0)
+      return dir.filePath(name);
+  return QString();
 }
 
 QString DefaultImageFile(const QString &projectImage, const QString &bslFolder, const QString &language)

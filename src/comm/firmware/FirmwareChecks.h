@@ -15,8 +15,9 @@ struct TFileVerdict {
   TInfoColour Colour = TInfoColour::Black;
 };
 
-// Loads the loader definition from `fileName`; a blank name or a missing file
-// takes the built-in loader instead (and says so).
+// Loads the loader definition from `fileName`. Without a file there is no
+// loader: the program carries none, since only the maker's loader program
+// belongs on a controller.
 TFileVerdict CheckLoader(TBLoadH &loader, const QString &fileName);
 // Loads and parses the image; a missing file or a reader's complaint makes it unusable.
 TFileVerdict CheckImage(TProgBsl &image, const QString &fileName);
@@ -25,6 +26,9 @@ TFileVerdict CheckImage(TProgBsl &image, const QString &fileName);
 // else bload.h (9600 baud) or bload38.h (any other rate) in `bslFolder`,
 // else bload.h there, else none.
 QString DefaultLoaderFile(const QString &projectLoader, const QString &bslFolder, int baud);
+// The loader file lying beside the image ("BLOAD.H" in any letter case);
+// empty when there is none.
+QString LoaderBesideImage(const QString &imageFile);
 // The image: the project's when that file exists, else prog.bsl in the
 // language's subfolder of `bslFolder`, else the one in "en".
 QString DefaultImageFile(const QString &projectImage, const QString &bslFolder, const QString &language);

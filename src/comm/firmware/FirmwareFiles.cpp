@@ -188,40 +188,6 @@ void TBLoadH::Parse()
     FBytes.truncate(FBlockSize);
 }
 
-QString TBLoadH::InternalName() { return QCoreApplication::translate("FirmwareFiles", "(internal bload.h)"); }
-
-QStringList TBLoadH::InternalText()
-{
-  // A stand-in of the loader's layout: a 32-byte first stage and a second
-  // stage sized by the one constant. Its bytes are not a loader program; the
-  // maker's bload.h in the program's bsl folder takes its place for real
-  // controllers, and the simulated controller accepts either.
-  constexpr int secondStage = 592;
-  QStringList lines;
-  lines << QStringLiteral("/* Bootstrap loader for the ZEMO controllers")
-        << QStringLiteral("   Datum : 11.11.2004  / 12:45:52 Uhr */")
-        << QStringLiteral("#define LOADERSIZE %1").arg(secondStage)
-        << QString();
-  auto array = [&lines](const QString &declaration, int count, quint32 seed) {
-    lines << declaration + QStringLiteral(" = {");
-    quint32 state = seed;
-    QString row;
-    for (int i = 0; i < count; ++i) {
-      state = state * 1103515245u + 12345u;
-      row += QStringLiteral("0x%1,").arg((state >> 16) & 0xFF, 2, 16, QLatin1Char('0')).toUpper().replace(QLatin1String("0X"), QLatin1String("0x"));
-      if (i % 12 == 11 || i == count - 1) {
-        lines << QStringLiteral("  ") + row;
-        row.clear();
-      }
-    }
-    lines << QStringLiteral("};");
-  };
-  array(QStringLiteral("const unsigned char FirstStage[32]"), 32, 0x5A45u);
-  lines << QString();
-  array(QStringLiteral("const unsigned char SecondStage[LOADERSIZE]"), secondStage, 0x4D4Fu);
-  return lines;
-}
-
 // --- firmware image --------------------------------------------------------------
 
 void TProgBsl::SetFileName(const QString &fileName)

@@ -41,14 +41,10 @@ public:
   // Loads the file's lines when it exists and reads them.
   void SetFileName(const QString &fileName);
   QString FileName() const { return FFileName; }
-  // Lines from elsewhere (the built-in loader) under a name to show.
+  // Lines from elsewhere under a name to show.
   void Assign(const QString &fileName, const QStringList &lines);
   void Assign(const TBLoadH &other) { Assign(other.FFileName, other.FLines); }
   const QStringList &Lines() const { return FLines; }
-
-  // The loader the program carries itself, for when no file is at hand.
-  static QString InternalName();
-  static QStringList InternalText();
 
   // Invalid when the header names no readable date.
   QDateTime GeneratedDate() const { return FGenerated; }
@@ -58,7 +54,9 @@ public:
   QByteArray Bytes() const { return FBytes; }
   // How many bytes the initialisers held.
   int ByteCount() const { return FByteCount; }
-  bool Usable() const { return FBlockSize != 0 && FByteCount == FBlockSize; }
+  // The loader holds what it declares, and the bootstrap loader can take it
+  // (it receives at most MaxBytes).
+  bool Usable() const { return FBlockSize > 0 && FBlockSize <= MaxBytes && FByteCount == FBlockSize; }
 
 private:
   void Parse();

@@ -36,6 +36,8 @@ QString TFirmwareLog::Line(const TFirmwareLogEntry &e)
       Stamp(e.DateBefore),
       Stamp(e.DateAfter),
       Field(e.Result),
+      e.LoaderFile.isEmpty() ? QStringLiteral("unknown") : Field(e.LoaderFile),
+      e.LoaderSha256.isEmpty() ? QStringLiteral("unknown") : QString::fromLatin1(e.LoaderSha256),
   };
   return fields.join(QLatin1Char('\t'));
 }

@@ -3,7 +3,8 @@
 // folder, so that what a controller was given, from which file, and how it
 // went can be told afterwards. A line holds, separated by tabs: the time, the
 // image file, its SHA-256, the controller's serial number, its firmware
-// generation date before and after the upload, and the result.
+// generation date before and after the upload, the result, and the loader
+// file with its SHA-256.
 
 #include <QByteArray>
 #include <QDateTime>
@@ -17,6 +18,8 @@ struct TFirmwareLogEntry {
   double DateBefore = 0; // 0: not known
   double DateAfter = 0;
   QString Result;
+  QString LoaderFile;
+  QByteArray LoaderSha256;
 };
 
 class TFirmwareLog {

@@ -43,10 +43,21 @@ bool FirmwareStampsMatch(const QDateTime &fileStamp, double controllerDate)
   return qAbs(file.msecsTo(DateValueToDateTime(controllerDate))) < 1000;
 }
 
-QString RestartLogResult(bool answered)
+TRestartVerdict RestartVerdict(bool answered, const QDateTime &fileStamp, double controllerDate)
 {
-  return answered ? QStringLiteral("Upload finished!")
-                  : QStringLiteral("Upload finished! The controller has not answered since its restart.");
+  if (!answered)
+    return TRestartVerdict::NoAnswer;
+  return FirmwareStampsMatch(fileStamp, controllerDate) ? TRestartVerdict::Verified : TRestartVerdict::DatesDiffer;
+}
+
+QString RestartLogResult(TRestartVerdict verdict)
+{
+  switch (verdict) {
+  case TRestartVerdict::Verified: return QStringLiteral("verified");
+  case TRestartVerdict::DatesDiffer: return QStringLiteral("dates differ");
+  case TRestartVerdict::NoAnswer: break;
+  }
+  return QStringLiteral("no answer after restart");
 }
 
 bool ControllerAnswersFramed(const TCommunication &engine)

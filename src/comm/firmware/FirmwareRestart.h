@@ -49,9 +49,13 @@ private:
 // wall-clock times, to the second).
 bool FirmwareStampsMatch(const QDateTime &fileStamp, double controllerDate);
 
-// The firmware log's result for a finished upload, by whether the controller
-// has answered since its restart.
-QString RestartLogResult(bool answered);
+// How an upload ended once the restarted controller has been heard (or not):
+// it runs the file's image, it reports another generation date, or it has
+// not answered since its restart. Only the first is a success.
+enum class TRestartVerdict { Verified, DatesDiffer, NoAnswer };
+TRestartVerdict RestartVerdict(bool answered, const QDateTime &fileStamp, double controllerDate);
+// The firmware log's result: "verified", "dates differ", "no answer after restart".
+QString RestartLogResult(TRestartVerdict verdict);
 
 // The controller answers framed requests: the link is up and its device
 // information (serial number, firmware date) is known.

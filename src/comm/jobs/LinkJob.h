@@ -90,6 +90,9 @@ protected:
   // One pending step at a time: a new one replaces the old.
   void After(int ms, std::function<void()> step);
   void CancelAfter();
+  // Steps of this job keep to the millisecond (a coarse timer may fire a
+  // twentieth early or late), for waits a device measures itself.
+  void UsePreciseTimer() { FStep.setTimerType(Qt::PreciseTimer); }
   // Runs another job as a part of this one: its busy display and progress
   // become this job's, and `then` gets its result.
   void RunPart(TLinkJob *part, std::function<void(bool ok, const QString &failure)> then);

@@ -86,7 +86,7 @@ void TDialJob::Run()
     return;
   }
   if (DialDigits(FNumber).isEmpty()) {
-    Fail(mfInvalidCommand, Tr("The number to dial may hold digits, the signs * # , + and the letters W, P and T only."));
+    Fail(mfInvalidCommand, Tr(DialNumberRule));
     return;
   }
   TakeLine();
@@ -164,59 +164,82 @@ void THangUpJob::Run()
     Finish(true);
     return;
   }
+  UsePreciseTimer();
   // Whatever the controller was asked for is given up with the call.
   SetLinkState(csDisconnected);
   TakeLine();
   const TModemLines lines = e.Port()->ModemLines();
   FDtrBefore = lines.Known ? lines.DTR : true;
-  After(Timings().ModemGuard, [this] { Escape(); });
+  Escape(1);
 }
 
-void THangUpJob::Escape()
+void THangUpJob::AfterSilence(std::function<void()> then)
 {
-  // The modem takes "+++" for the escape only with a guard time of silence
-  // on either side; its "OK" comes after the second one.
-  Command(QByteArrayLiteral("+++"), 2 * Timings().ModemGuard + Timings().ModemCommandWait,
-          [this](TAnswer) { HangUpCommand(); });
+  const qint64 quiet = Engine().Clock().NowMs() - Engine().WrittenUntilMs();
+  const int guard = Timings().ModemGuard;
+  if (quiet >= guard) {
+    then();
+    return;
+  }
+  After(int(guard - quiet), [this, then = std::move(then)]() mutable { AfterSilence(std::move(then)); });
 }
 
-void THangUpJob::HangUpCommand()
+void THangUpJob::Escape(int attempt)
 {
-  const QByteArray command = ModemCommandPrefix(Engine().Settings().HangupCommand, QByteArrayLiteral("ATH")) + '\r';
-  Command(command, Timings().ModemCommandWait, [this](TAnswer answer) {
-    DropDtr(answer == THayesResult::Ok || answer == THayesResult::NoCarrier);
+  AfterSilence([this, attempt] {
+    // The modem answers "OK" once its own guard time after "+++" has passed.
+    Command(QByteArrayLiteral("+++"), Timings().ModemGuard + Timings().ModemCommandWait, [this, attempt](TAnswer answer) {
+      if (answer == THayesResult::Ok || attempt > 1) {
+        // After DTR has been dropped the modem may be taking commands already,
+        // where "+++" draws nothing: the hang-up's own "OK" tells.
+        AfterSilence([this, attempt] { HangUpCommand(attempt); });
+        return;
+      }
+      Log(QStringLiteral("Modem escape"), QStringLiteral("no OK"));
+      DropDtrAndRetry();
+    });
   });
 }
 
-void THangUpJob::DropDtr(bool confirmed)
+void THangUpJob::HangUpCommand(int attempt)
 {
-  // Dropping DTR ends the call on a modem set to do so, even when the escape
-  // did not reach it; the line's DTR is as before afterwards.
-  TPort *port = Engine().Port();
-  if (port)
+  const QByteArray command = ModemCommandPrefix(Engine().Settings().HangupCommand, QByteArrayLiteral("ATH")) + '\r';
+  Command(command, Timings().ModemCommandWait, [this, attempt](TAnswer answer) {
+    if (answer == THayesResult::Ok || answer == THayesResult::NoCarrier)
+      Done(true);
+    else if (attempt == 1)
+      DropDtrAndRetry();
+    else
+      Done(false);
+  });
+}
+
+void THangUpJob::DropDtrAndRetry()
+{
+  // Dropping DTR ends the call on a modem set to do so (and puts others into
+  // their commands); the line's DTR is as before afterwards.
+  if (TPort *port = Engine().Port())
     port->SetDtr(false);
-  After(Timings().ModemDtrDrop, [this, confirmed] {
+  After(Timings().ModemDtrDrop, [this] {
     if (TPort *p = Engine().Port())
       p->SetDtr(FDtrBefore);
-    if (confirmed) {
-      Done(true);
-      return;
-    }
-    // An "OK" now means the modem is in its commands, so the call is down.
-    Command(QByteArrayLiteral("AT\r"), Timings().ModemCommandWait,
-            [this](TAnswer answer) { Done(answer == THayesResult::Ok); });
+    Escape(2);
   });
 }
 
 void THangUpJob::Done(bool confirmed)
 {
   TCommunication &e = Engine();
-  e.SetModemConnected(false);
-  GiveLineBack();
   if (confirmed) {
+    e.SetModemConnected(false);
+    GiveLineBack();
     Finish(true);
-  } else {
-    e.ReportModemFailure(mfNotResponding);
-    Finish(false, ModemFailureText(mfNotResponding));
+    return;
   }
+  // Nothing confirmed the end: the call stays the engine's, so that the link
+  // goes on with the controller and a second hang-up can be tried.
+  GiveLineBack();
+  const QString text = Tr("The call may still be up.");
+  e.ReportModemFailure(mfNotResponding, text);
+  Finish(false, text);
 }

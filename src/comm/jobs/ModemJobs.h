@@ -6,9 +6,11 @@
 // Dialling: "AT" must draw "OK" (the modem is there and in command mode),
 // then the dial command with the number; "CONNECT" puts the call up, any
 // other result or silence ends the job with the modem's failure text.
-// Hanging up: a second of silence, "+++", another second (the escape to the
-// modem's commands), the hang-up command, and DTR dropped for a moment; the
-// job succeeds once the modem has confirmed that the call is down.
+// Hanging up: the escape to the modem's commands ("+++" with a guard time of
+// silence before and after it) must draw "OK", then the hang-up command must
+// draw "OK". Failing that, DTR is dropped for a moment and a second escape
+// and hang-up follow. The job succeeds only once the modem has confirmed that
+// the call is down; otherwise the call may still be up and the job fails.
 
 #include "LinkJob.h"
 #include "comm/HayesModem.h"
@@ -67,9 +69,12 @@ protected:
   void Run() override;
 
 private:
-  void Escape();
-  void HangUpCommand();
-  void DropDtr(bool confirmed);
+  // Runs `then` once nothing has gone out for the guard time; the clock is
+  // read again when the timer fires, so an early timer never shortens it.
+  void AfterSilence(std::function<void()> then);
+  void Escape(int attempt);
+  void HangUpCommand(int attempt);
+  void DropDtrAndRetry();
   void Done(bool confirmed);
 
   bool FDtrBefore = true;
