@@ -10,8 +10,10 @@
 #include "platform/AppPaths.h"
 
 // compare exits 1 when the sets differ; a controller whose parameters cannot
-// be read then exits ExitNoParameters.
-enum ExitCode { ExitOk = 0, ExitController = 1, ExitUsage = 2, ExitPort = 3, ExitNoParameters = 4 };
+// be read then exits ExitNoParameters. Work that fails while it runs (a file
+// that cannot be written, a missing programming environment) exits
+// ExitFailed; ExitUsage is for what was asked wrongly.
+enum ExitCode { ExitOk = 0, ExitController = 1, ExitFailed = 1, ExitUsage = 2, ExitPort = 3, ExitNoParameters = 4 };
 
 struct TArgs {
   QString Port;

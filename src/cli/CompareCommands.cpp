@@ -253,7 +253,7 @@ int Snapshot(TArgs a)
   project.Snapshots().Put(snapshot);
   try {
     if (!project.SaveToFile(projectFile))
-      return Fail(ExitUsage, QStringLiteral("snapshot: %1 cannot be written.").arg(projectFile));
+      return Fail(ExitFailed, QStringLiteral("snapshot: %1 cannot be written.").arg(projectFile));
   } catch (const std::exception &e) {
     return Fail(ExitUsage, QStringLiteral("snapshot: %1").arg(QString::fromLocal8Bit(e.what())));
   }

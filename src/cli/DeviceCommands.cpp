@@ -129,7 +129,7 @@ bool KeepInProject(TLoadedProject &project, const QString &fileName, TParamTypes
     Fail(ExitUsage, QStringLiteral("set: %1").arg(QString::fromLocal8Bit(e.what())));
     return false;
   }
-  Fail(ExitUsage, QStringLiteral("set: %1 cannot be written.").arg(fileName));
+  Fail(ExitFailed, QStringLiteral("set: %1 cannot be written.").arg(fileName));
   return false;
 }
 

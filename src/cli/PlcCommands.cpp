@@ -6,9 +6,11 @@
 #include "model/Parameters.h"
 #include "model/PceVar.h"
 #include "model/PceVarSlots.h"
+#include "model/PceVarList.h"
 #include "platform/AppParams.h"
 #include "plc/ProgramTemplate.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -33,12 +35,15 @@ std::unique_ptr<TAppParams> Settings(const TAppPaths &paths)
 
 int CmdPlcTemplate(const TArgs &a)
 {
-  const QString usage = QStringLiteral("plc-template needs PROJECT DIR [--opcs-dir INSTALLDIR].");
+  const QString usage = QStringLiteral("plc-template needs PROJECT DIR [--opcs-dir INSTALLDIR] [--force].");
   QStringList files;
   QString installDir;
+  bool force = false;
   for (int i = 0; i < a.Rest.size(); ++i) {
     const QString &s = a.Rest[i];
-    if (s == QLatin1String("--opcs-dir")) {
+    if (s == QLatin1String("--force")) {
+      force = true;
+    } else if (s == QLatin1String("--opcs-dir")) {
       if (i + 1 >= a.Rest.size() || a.Rest[i + 1].trimmed().isEmpty())
         return Fail(ExitUsage, usage);
       installDir = a.Rest[++i];
@@ -58,13 +63,18 @@ int CmdPlcTemplate(const TArgs &a)
 
   const std::unique_ptr<TAppParams> settings = Settings(paths);
   TTemplateSetup setup;
-  setup.BaseDirectory = QFileInfo(files[1]).absoluteFilePath();
+  // A path given whole stays as given: on Linux "//srv/share" is a path of
+  // its own kind that cleaning it would turn into "/srv/share".
+  setup.BaseDirectory = QDir::isAbsolutePath(files[1]) ? files[1] : QFileInfo(files[1]).absoluteFilePath();
+  setup.ReplaceProgram = force;
   QString error;
   if (!LookUpEnvironment(settings.get(), installDir, setup, &error))
-    return Fail(ExitUsage, error);
+    return Fail(ExitFailed, error);
   const TTemplateResult result = CreateTemplate(*loaded.Project, &loaded.Parameters, setup);
+  if (result.ProgramDiffers)
+    return Fail(ExitFailed, result.Error + QStringLiteral(" Add --force to replace it."));
   if (!result.Ok)
-    return Fail(ExitUsage, result.Error);
+    return Fail(ExitFailed, result.Error);
 
   const QJsonObject json{{QStringLiteral("name"), result.Name},
                          {QStringLiteral("projectDirectory"), result.ProjectDirectory},
@@ -80,12 +90,17 @@ int CmdPceVars(const TArgs &a)
   if (a.Rest.size() != 1 || a.Rest[0].startsWith(QLatin1String("--")))
     return Fail(ExitUsage, QStringLiteral("pcevars needs FILE."));
   const QString file = a.Rest[0];
-  if (!QFileInfo(file).isFile())
+  const QFileInfo info(file);
+  if (info.isDir())
+    return Fail(ExitUsage, QStringLiteral("pcevars: %1 is a folder, not a file.").arg(file));
+  if (!info.exists())
     return Fail(ExitUsage, QStringLiteral("pcevars: %1 does not exist.").arg(file));
   QFile probe(file);
   if (!probe.open(QIODevice::ReadOnly))
-    return Fail(ExitUsage, QStringLiteral("pcevars: %1 cannot be read: %2").arg(file, probe.errorString()));
+    return Fail(ExitFailed, QStringLiteral("pcevars: %1 cannot be read: %2").arg(file, probe.errorString()));
 
+  if (!IsPceVarList(probe.readAll()))
+    return Fail(ExitFailed, QStringLiteral("pcevars: %1 is not a variable list.").arg(file));
   TParameters parameters;
   parameters.LoadPceVars(file);
   QJsonArray variables;

@@ -57,9 +57,9 @@ int CmdProjectNew(const TArgs &a)
   project.SetDescription(description);
   try {
     if (!project.SaveToFile(out))
-      return Fail(ExitUsage, QStringLiteral("%1 cannot be written.").arg(out));
+      return Fail(ExitFailed, QStringLiteral("%1 cannot be written.").arg(out));
   } catch (const EBelBinaryError &e) {
-    return Fail(ExitUsage, QStringLiteral("%1 cannot be written: %2").arg(out, e.Message()));
+    return Fail(ExitFailed, QStringLiteral("%1 cannot be written: %2").arg(out, e.Message()));
   }
   return ExitOk;
 }

@@ -5,6 +5,7 @@
 #include "catalogue/Configuration.h"
 #include "model/Parameters.h"
 #include "platform/AppParams.h"
+#include "platform/UserName.h"
 #include "project/Project.h"
 #include "report/CommissioningReport.h"
 #include "report/PrintSystem.h"
@@ -18,19 +19,6 @@
 #include <memory>
 #include <optional>
 
-namespace {
-
-QString LogonName()
-{
-  for (const char *name : {"USERNAME", "USER", "LOGNAME"}) {
-    const QString value = qEnvironmentVariable(name);
-    if (!value.isEmpty())
-      return value;
-  }
-  return QString();
-}
-
-} // namespace
 
 int CmdReportPdf(const TArgs &a)
 {
@@ -65,7 +53,7 @@ int CmdReportPdf(const TArgs &a)
 
   TReportSetup setup;
   setup.Catalogue = &loaded.Catalogue;
-  setup.UserName = LogonName();
+  setup.UserName = UserDisplayName();
   setup.Today = QDate::currentDate();
   try {
     const TAppParams params(paths.settingsFile());
@@ -84,7 +72,7 @@ int CmdReportPdf(const TArgs &a)
   }
   if (!report.WritePdf(*loaded.Project, files[1], landscape ? QPageLayout::Landscape : QPageLayout::Portrait, &error,
                        data ? &*data : nullptr))
-    return Fail(ExitUsage, QStringLiteral("%1 cannot be written: %2").arg(files[1], error));
+    return Fail(ExitFailed, QStringLiteral("%1 cannot be written: %2").arg(files[1], error));
   return ExitOk;
 }
 
@@ -105,6 +93,6 @@ int CmdExportSheet(const TArgs &a)
   const bool written = suffix == QLatin1String("xls") ? ExportToXls(*loaded.Project, out, &error)
                                                       : ExportToXlsx(*loaded.Project, out, &error);
   if (!written)
-    return Fail(ExitUsage, QStringLiteral("%1 cannot be written: %2").arg(out, error));
+    return Fail(ExitFailed, QStringLiteral("%1 cannot be written: %2").arg(out, error));
   return ExitOk;
 }

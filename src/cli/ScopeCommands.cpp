@@ -96,7 +96,7 @@ int CmdScope(const TArgs &a)
   doc.Bottom = last > 9500 ? TAxisRange{last - 9500, last + 500, false} : TAxisRange{0, 10000, false};
   const TPlotFileResult written = WriteScopeDump(out, doc);
   if (!written.Ok)
-    return Fail(ExitUsage, QStringLiteral("%1 cannot be written: %2").arg(out, written.Error));
+    return Fail(ExitFailed, QStringLiteral("%1 cannot be written: %2").arg(out, written.Error));
   return PrintResult(a, QJsonArray{QJsonObject{{"file", out}, {"rows", qint64(rows)}, {"ms", last}}},
                      {QStringLiteral("%1 rows (%2 ms) written to %3").arg(rows).arg(last).arg(out)});
 }

@@ -107,15 +107,17 @@ const char *const HelpText =
   "                           (SERIAL, or the one whose as-found snapshot is newest)\n"
   "  export-sheet PROJECT OUT.xls|OUT.xlsx\n"
   "                           the project's pin assignment as a worksheet; .xlsx has one sheet per module\n"
-  "  plc-template PROJECT DIR [--opcs-dir INSTALLDIR]\n"
+  "  plc-template PROJECT DIR [--opcs-dir INSTALLDIR] [--force]\n"
   "                           a project of the PLC programming environment under DIR with a program\n"
   "                           that declares every assigned pin; the environment is the one installed in\n"
-  "                           INSTALLDIR, else the one the settings [OpenPCS] InstallDir and ToolsDir name\n"
+  "                           INSTALLDIR, else the one the settings [OpenPCS] InstallDir and ToolsDir name;\n"
+  "                           a program file that differs from the template is replaced only with --force\n"
   "  pcevars FILE             the variables of a PLC variable list (pcevars.txt) as the program reads\n"
   "                           them, as JSON\n"
   "\n"
   "Addresses and values are decimal, or hexadecimal with 0x or $.\n"
-  "Exit codes: 0 done, 1 the controller did not answer or answered wrongly, 2 usage error,\n"
+  "Exit codes: 0 done, 1 the controller did not answer or answered wrongly, or the work failed\n"
+  "(a file cannot be read or written, the PLC programming environment is missing), 2 usage error,\n"
   "3 the port cannot be opened.\n";
 
 // Returns -1 when the arguments are fine, else the exit code.

@@ -1,9 +1,11 @@
 #include "model/Parameters.h"
+#include "model/PceVarList.h"
 
 #include "model/ChangeJournal.h"
 #include "model/Link.h"
 #include "model/ZEMOInfo.h"
 #include "platform/UserPrompts.h"
+#include "tagstream/AnsiText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -427,6 +429,20 @@ void TParameters::MakeTestFile(const QString &fileName)
   FParamFile.SaveToFile(fileName);
 }
 
+bool IsPceVarList(const QByteArray &bytes)
+{
+  for (const char b : bytes)
+    if (static_cast<unsigned char>(b) < 0x20 && b != '\t' && b != '\r' && b != '\n')
+      return false;
+  bool anyLine = false;
+  for (const QByteArray &line : bytes.split('\n')) {
+    anyLine = anyLine || !line.trimmed().isEmpty();
+    if (line.count('\t') >= 9)
+      return true;
+  }
+  return !anyLine;
+}
+
 void TParameters::LoadPceVars(const QString &fileName)
 {
   if (!QFileInfo(fileName).isFile())
@@ -434,9 +450,14 @@ void TParameters::LoadPceVars(const QString &fileName)
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly))
     return;
-  const QStringList lines = SplitTextLines(file.readAll());
+  const QByteArray bytes = file.readAll();
   FPceVars.clear();
-  for (const QString &line : lines) {
+  if (!IsPceVarList(bytes))
+    return;
+  for (const QString &read : SplitTextLines(bytes)) {
+    // The programming environment writes its lists in the Windows code
+    // page, as our other files are; the lines are split as bytes.
+    const QString line = TAnsiText::ToUnicode(read.toLatin1());
     if (int(FPceVars.size()) >= PceVarCapacity)
       break;
     if (line.trimmed().isEmpty())

@@ -1,5 +1,6 @@
 #include "model/UserParameter.h"
 
+#include "model/CountedValues.h"
 #include "model/Link.h"
 #include "model/Parameters.h"
 #include "model/UpdateElement.h"
@@ -192,7 +193,7 @@ void TSecretParameter::ReadAll()
 
 void TSecretParameter::WriteValue(bool single)
 {
-  if (single && (Channel() == OperatingMinutesChannel || Channel() == OperatingHoursChannel))
+  if (single && IsCountedByController(ptSecretParam, Channel()))
     return;
   TUserParameter::WriteValue(single);
 }

@@ -1,5 +1,6 @@
 #include "plc/OpcsFiles.h"
 
+#include "plc/FileBatch.h"
 #include "plc/OpcsInstallation.h"
 #include "tagstream/AnsiText.h"
 
@@ -96,13 +97,18 @@ TPoeFile::TPoeFile(const QString &path)
 {
 }
 
-bool TPoeFile::Save(QString *error) const
+QByteArray TPoeFile::Bytes() const
 {
   QByteArray bytes;
   for (const QString &line : FLines)
     bytes += TAnsiText::FromUnicode(line) + "\r\n";
+  return bytes;
+}
+
+bool TPoeFile::Save(QString *error) const
+{
   QSaveFile file(FPath);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit()) {
+  if (!file.open(QIODevice::WriteOnly) || file.write(Bytes()) < 0 || !file.commit()) {
     if (error)
       *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(FPath), file.errorString());
     return false;
@@ -138,9 +144,15 @@ std::unique_ptr<TOpenPCSFiles> TOpenPCSFiles::Create(const QString &baseDirector
   };
 
   // The environment cannot work on network paths; a mapped drive reaches
-  // the same folder.
+  // the same folder. Elsewhere a path starting with two separators is an
+  // ordinary one and stays as it is.
   QString base = baseDirectory;
-  if (OpcsInstallation::IsNetworkPath(base)) {
+#ifdef Q_OS_WIN
+  const bool network = OpcsInstallation::IsNetworkPath(base);
+#else
+  const bool network = false;
+#endif
+  if (network) {
     base = OpcsInstallation::MapNetworkPath(base, OpcsInstallation::NetworkDrives());
     if (OpcsInstallation::IsNetworkPath(base))
       return fail(DirectoryInvalidText(baseDirectory));
@@ -160,11 +172,12 @@ std::unique_ptr<TOpenPCSFiles> TOpenPCSFiles::Create(const QString &baseDirector
   if (!QFileInfo(FindPath(install, QStringLiteral("MODULES/quor.ini"))).isFile())
     return fail(ModuleMissingText());
 
-  if (!QDir().mkpath(base) || !QFileInfo(base).isDir())
+  // Folders that cannot be made fail before anything is made.
+  if (!TFileBatch::CannotWrite(base + QStringLiteral("x")).isEmpty() || (QFileInfo::exists(base) && !QFileInfo(base).isDir()))
     return fail(DirectoryInvalidText(baseDirectory));
   const QString resourceDir =
     OpcsInstallation::WithSeparator(projectDir + QStringLiteral("$ENV$") + QDir::separator() + QStringLiteral("RESOURCE"));
-  if (!QDir().mkpath(resourceDir) || !QFileInfo(resourceDir).isDir())
+  if (!TFileBatch::CannotWrite(resourceDir + QStringLiteral("x")).isEmpty())
     return fail(DirectoryInvalidText(resourceDir));
 
   std::unique_ptr<TOpenPCSFiles> files(new TOpenPCSFiles);
@@ -199,29 +212,28 @@ std::unique_ptr<TOpenPCSFiles> TOpenPCSFiles::Create(const QString &baseDirector
     QString reason;
     if (!file.Load(&reason))
       return fail(QStringLiteral("%1: %2").arg(file.Path(), reason));
+    // An installation the user may not change (a write-protected program
+    // folder) is found now, not after half of the files were written.
+    if (const QString cannot = TFileBatch::CannotWrite(file.Path()); !cannot.isEmpty())
+      return fail(cannot);
   }
+  if (!QDir().mkpath(resourceDir) || !QFileInfo(resourceDir).isDir())
+    return fail(DirectoryInvalidText(resourceDir));
   files->FPoe = std::make_unique<TPoeFile>(projectDir + name + QStringLiteral(".POE"));
   files->FPceVars = std::make_unique<TPceVarsFile>(resourceDir + QStringLiteral("pcevars.txt"));
   return files;
 }
 
-bool TOpenPCSFiles::WriteAll(QString *error)
+bool TOpenPCSFiles::WriteAll(QString *error, TFileBatch withProject)
 {
-  auto save = [this, error](TOpcsFile which) {
-    QString reason;
-    if (File(which).Save(&reason))
-      return true;
-    if (error)
-      *error = QStringLiteral("%1: %2").arg(File(which).Path(), reason);
-    return false;
-  };
+  TFileBatch &project = withProject;
+  auto save = [this, &project](TOpcsFile which) { project.Add(File(which).Path(), File(which).ToBytes()); };
 
   TIniFile &ini = File(TOpcsFile::NameIni);
   ini.SetValue(QStringLiteral("TREE_VIEW_NODES"), QStringLiteral("Count"), 15);
   for (int i = 0; i <= 30; ++i)
     ini.SetValue(QStringLiteral("TREE_VIEW_NODES"), QString::number(i), 0);
-  if (!save(TOpcsFile::NameIni))
-    return false;
+  save(TOpcsFile::NameIni);
 
   TIniFile &var = File(TOpcsFile::NameVar);
   var.SetValue(QStringLiteral("DATPARAM_INFO"), QStringLiteral("Version"), QStringLiteral("4.0"));
@@ -242,17 +254,14 @@ bool TOpenPCSFiles::WriteAll(QString *error)
                               "DOCUMENTATION", "GLOBAL", "DIRECT_GLOBAL"})
     var.SetValue(QString::fromLatin1(section), QStringLiteral("COUNT"), 0);
   var.SetValue(QStringLiteral("PRINTOPTIONS"), QStringLiteral("Printtemplate"), FInstallDir + QStringLiteral("FORM1.WMF"));
-  if (!save(TOpcsFile::NameVar))
-    return false;
+  save(TOpcsFile::NameVar);
 
   TIniFile &gen = File(TOpcsFile::NameGen);
   gen.SetValue(QStringLiteral("LIBRARY"), QStringLiteral("COUNT"), 1);
   gen.SetValue(QStringLiteral("LIBRARY"), QStringLiteral("FILE0"), QStringLiteral(R"(\LIB\SFCLIB\SFCLIB.VAR)"));
-  if (!save(TOpcsFile::NameGen))
-    return false;
+  save(TOpcsFile::NameGen);
 
-  if (!save(TOpcsFile::UserType))
-    return false;
+  save(TOpcsFile::UserType);
 
   TIniFile &mak = File(TOpcsFile::ResourceMak);
   const QString info = QStringLiteral("INFORMATION");
@@ -266,11 +275,14 @@ bool TOpenPCSFiles::WriteAll(QString *error)
   mak.SetValue(info, QStringLiteral("CONNECTION"), Connection);
   mak.SetValue(QStringLiteral("IO_EXTERNALS"), QStringLiteral("FILE"), QString());
   mak.SetValue(QStringLiteral("TASKS"), QStringLiteral("COUNT"), 0);
-  if (!save(TOpcsFile::ResourceMak))
-    return false;
+  save(TOpcsFile::ResourceMak);
 
-  // The environment knows the project by the short form of its .VAR file,
-  // which exists from here on.
+  // The project's own files first, all or none: the environment knows the
+  // project by the short form of its .VAR file, which needs the file on
+  // disk. The environment's files were found writable when this object was
+  // made.
+  if (!project.Commit(error))
+    return false;
   RegisterProject(OpcsInstallation::ShortPath(var.Path()));
   RegisterModule();
 
@@ -288,7 +300,10 @@ bool TOpenPCSFiles::WriteAll(QString *error)
   browser.SetValue(setting, QStringLiteral("NewResourceHardware"), ModuleName);
   browser.SetValue(setting, QStringLiteral("NewResourceConnection"), Connection);
 
-  return save(TOpcsFile::Brw) && save(TOpcsFile::PvProjekt) && save(TOpcsFile::Modules) && save(TOpcsFile::KisPoeEd);
+  TFileBatch environment;
+  for (const TOpcsFile which : {TOpcsFile::Brw, TOpcsFile::PvProjekt, TOpcsFile::Modules, TOpcsFile::KisPoeEd})
+    environment.Add(File(which).Path(), File(which).ToBytes());
+  return environment.Commit(error);
 }
 
 void TOpenPCSFiles::RegisterProject(const QString &varPath)

@@ -9,6 +9,7 @@
 // and written only by WriteAll; each is replaced as a whole only after it
 // was written completely.
 
+#include "plc/FileBatch.h"
 #include "plc/IniFile.h"
 
 #include <QString>
@@ -25,8 +26,9 @@ public:
   QString Path() const { return FPath; }
   const QStringList &Lines() const { return FLines; }
   void SetLines(const QStringList &lines) { FLines = lines; }
-  // Every line followed by CR LF, 8-bit text; replaces the file only when
-  // completely written.
+  // Every line followed by CR LF, 8-bit text.
+  QByteArray Bytes() const;
+  // Replaces the file only when completely written.
   bool Save(QString *error = nullptr) const;
 
 private:
@@ -74,10 +76,11 @@ public:
   static std::unique_ptr<TOpenPCSFiles> Create(const QString &baseDirectory, const QString &projectName,
                                                const QString &installDir, QString *error);
 
-  // Writes the project's files and registers the project in the
-  // environment as its recent and current project. False with the message
-  // when a file cannot be written.
-  bool WriteAll(QString *error = nullptr);
+  // Writes the project's files, with the files withProject holds (the
+  // program), all or none; then registers the project in the environment
+  // as its recent and current project. False with the message when a file
+  // cannot be written.
+  bool WriteAll(QString *error = nullptr, TFileBatch withProject = TFileBatch());
 
   // Starts the environment's dump tool on a compiled program without
   // waiting for it; the variable list it writes is "pcevars.txt" beside the

@@ -3,6 +3,7 @@
 #include "model/ConnectionHeader.h"
 #include "model/Parameters.h"
 #include "model/UserParameter.h"
+#include "plc/IecNames.h"
 #include "project/ConnectionHeader.h"
 
 namespace {
@@ -14,11 +15,32 @@ const char *const TypeNames[VarTypeCount] = {
   "POS_READ", "PUT_EE", "PUT_PAR", "Q_INI", "REG_PI", "VALVE_INI",
 };
 
+// A declaration is one line: a line break a name or remark holds would
+// break the declaration block apart.
+QString OneLine(const QString &text)
+{
+  QString line = text;
+  for (QChar &c : line)
+    if (c.unicode() < 0x20 || c == QChar(0x2028) || c == QChar(0x2029))
+      c = QLatin1Char(' ');
+  return line;
+}
+
+// The name a pin's variable is declared by: the user's variable name, else
+// the pin's name, mended into a name the language takes (from the name
+// itself, so that an umlaut becomes letters, not an underscore); a name
+// with nothing usable in it is called after the pin.
+QString DeclaredName(const QString &varName, TConnectionType type, int channel)
+{
+  const QString name = IecName(varName.trimmed(), QStringLiteral("v"));
+  return name.isEmpty() ? QStringLiteral("pin%1_%2").arg(int(type)).arg(channel) : name;
+}
+
 // A comment must not close itself early: "*)" inside it would end it and
 // turn the rest of the line into program text.
 QString CommentText(const QString &comment)
 {
-  QString text = comment.trimmed();
+  QString text = OneLine(comment).trimmed();
   text.replace(QLatin1String("*)"), QLatin1String("* )"));
   text.replace(QLatin1String("(*"), QLatin1String("( *"));
   return text;
@@ -46,7 +68,8 @@ TVarSource TVarSource::From(const TConnectionHeader &header)
   source.ConnectionType = header.PinInfo().ConnectionType();
   source.Channel = header.PinInfo().Channel();
   source.Address = header.PinInfo().PLCAddress();
-  source.VarName = header.VarName();
+  const QString chosen = header.StoredVarName();
+  source.VarName = DeclaredName(chosen.isEmpty() ? header.Name() : chosen, source.ConnectionType, source.Channel);
   source.Name = header.Name();
   source.Remark = header.Remark();
   source.Header = header.Header();
@@ -58,7 +81,7 @@ TVarSource TVarSource::From(const TOwnConnectionHeader &header)
   TVarSource source;
   source.ConnectionType = header.PinConnectionType();
   source.Channel = header.Channel();
-  source.VarName = TConnectionHeader::MakeVarName(header.Name());
+  source.VarName = DeclaredName(header.Name(), source.ConnectionType, source.Channel);
   source.Name = header.Name();
   return source;
 }
@@ -199,7 +222,7 @@ QString TProgram::Indent(int level) { return QString(4 * (level + 1), QLatin1Cha
 
 QString TProgram::DisplayCall(const TVarSource &userText)
 {
-  const QString text = userText.Name.leftJustified(16, QLatin1Char(' '), true);
+  const QString text = OneLine(userText.Name).leftJustified(16, QLatin1Char(' '), true);
   return QStringLiteral("txt(CHANNEL := %1, OFFSET := 0, PUT_INFO := %2 );")
     .arg(userText.Channel + 100)
     .arg(StringLiteral(text));

@@ -16,12 +16,17 @@ struct TTemplateSetup {
   // The environment's installation and program folders, as looked up.
   QString InstallDir;
   QString ToolsDir;
+  // A program file that differs from the template is replaced only when
+  // the user said so.
+  bool ReplaceProgram = false;
 };
 
 struct TTemplateResult {
   bool Ok = false;
   // The message for the user when not Ok.
   QString Error;
+  // Not Ok because the program file holds another program (ProgramFile).
+  bool ProgramDiffers = false;
   QString Name;
   QString ProjectDirectory;
   QString ProgramFile;
@@ -31,10 +36,18 @@ struct TTemplateResult {
 QString DefaultTemplateBaseDirectory();
 
 // The program's name from the project's: a name the environment takes as
-// a program and a folder name (letters, digits and "_"; a leading digit
-// gets a "P" before it); for a project without a name a short unique one
-// of at most eight characters.
+// a program and a folder name (see IecName; a leading digit gets a "P"
+// before it); for a project without a name a short unique one of at most
+// eight characters.
 QString TemplateProgramName(const QString &projectName);
+
+// The program's and its folder's name under the base folder: the program
+// name, with "_2", "_3" ... after it where the folder was made for another
+// project whose name gives the same program name.
+QString TemplateFolderName(const QString &baseDirectory, const QString &projectName);
+
+// The message when the program file holds another program.
+QString ProgramDiffersText(const QString &programFile);
 
 // The declarations of every assigned pin of the project (types in order,
 // channels 0..63).
@@ -47,5 +60,6 @@ bool LookUpEnvironment(const TAppParams *settings, const QString &installDir, TT
 
 // The whole command after the lookup: the program, the environment's
 // project under the base folder, the program file. Nothing is written when
-// the project cannot be made.
+// the project cannot be made or its program file holds another program
+// (unless setup.ReplaceProgram).
 TTemplateResult CreateTemplate(TProject &project, const TParameters *parameters, const TTemplateSetup &setup);

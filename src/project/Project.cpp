@@ -1,4 +1,5 @@
 #include "project/Project.h"
+#include "platform/UserName.h"
 #include "catalogue/Configuration.h"
 #include "model/Parameters.h"
 #include "platform/UserPrompts.h"
@@ -11,16 +12,6 @@ namespace {
 QString Translate(const char *text)
 {
   return QCoreApplication::translate("ProjectData", text);
-}
-
-QString EnvironmentUserName()
-{
-  for (const char *name : {"USERNAME", "USER", "LOGNAME"}) {
-    const QString value = qEnvironmentVariable(name);
-    if (!value.isEmpty())
-      return value;
-  }
-  return QString();
 }
 
 } // namespace
@@ -64,7 +55,7 @@ void TProject::SetCatalogue(const TConfiguration *catalogue)
 
 QString TProject::UserName() const
 {
-  return FSetup.UserName ? FSetup.UserName() : EnvironmentUserName();
+  return FSetup.UserName ? FSetup.UserName() : UserDisplayName();
 }
 
 QDateTime TProject::Now() const

@@ -3,7 +3,10 @@
 // was done to a controller in one session: its identity and firmware, every
 // value that differs between the as-found and the as-left parameter set, the
 // changes the journal recorded, whether the controller saved them to its
-// EEPROM, and a block for the engineer's sign-off.
+// EEPROM, and the sign-off of the engineer and of the customer's acceptance
+// on one page with the controller's serial number and firmware. Settings
+// appear by the labels users read; values the controller counts by itself
+// (its operating time) are no changes.
 
 #include "model/ChangeJournal.h"
 #include "model/ParameterCompare.h"
@@ -12,9 +15,12 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class QPagedPaintDevice;
 class QPainter;
 class TProject;
+class TReportCanvas;
 struct TReportPage;
 
 struct TCommissioningData {
@@ -44,9 +50,14 @@ public:
   // Rows name the project's pins.
   static TCommissioningData FromProject(TProject &project, const QString &serial = QString());
 
+  // Draws a page's frame and title block with its page number.
+  using TPageFrame = std::function<void(TReportCanvas &canvas, int pageNumber)>;
+
   // Draws the report onto the painter, starting on a new page of the device
   // when startOnNewPage; the painter's origin is the page's top left corner.
-  // Returns the number of pages drawn.
+  // Every page gets the frame (numbered from firstPageNumber); the text
+  // stays inside it. Returns the number of pages drawn.
   static int Draw(QPainter &painter, QPagedPaintDevice &device, double pixelsPerMm, const TReportPage &page,
-                  const TCommissioningData &data, bool startOnNewPage);
+                  const TCommissioningData &data, bool startOnNewPage, int firstPageNumber = 1,
+                  const TPageFrame &frame = TPageFrame());
 };

@@ -23,44 +23,9 @@ QString Tr(const char *text)
   return QCoreApplication::translate("Printing", text);
 }
 
-// What a module page draws beside the housing for a block that has no
-// place on it: the block and its pins as lines of text.
-struct TListedBlock {
-  QString Name;
-  QList<const TConnectionHeader *> Headers;
-};
-
 bool IsLineBreak(QChar ch)
 {
   return ch == QLatin1Char('\r') || ch == QLatin1Char('\n');
-}
-
-// The lines of text as they fit width: broken at blanks, a word wider than
-// the whole width broken where it has to be.
-QStringList WrapLines(const TReportCanvas &canvas, const QString &text, double width)
-{
-  QStringList lines;
-  QString current;
-  for (const QString &word : text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-    const QString joined = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
-    if (canvas.TextWidth(joined) <= width) {
-      current = joined;
-      continue;
-    }
-    if (!current.isEmpty())
-      lines << current;
-    current = word;
-    while (canvas.TextWidth(current) > width) {
-      QString part = canvas.Cut(current, width);
-      if (part.isEmpty())
-        part = current.left(1);
-      lines << part;
-      current.remove(0, part.size());
-    }
-  }
-  if (!current.isEmpty())
-    lines << current;
-  return lines;
 }
 
 // How the address lines are set below the logo: one line each at the
@@ -97,7 +62,7 @@ TAddressLayout LayoutAddress(TReportCanvas &canvas, double width, const QStringL
     layout.PointSize = size;
     layout.Lines.clear();
     for (const QString &line : address)
-      layout.Lines << (line.trimmed().isEmpty() ? QStringList{QString()} : WrapLines(canvas, line, width));
+      layout.Lines << (line.trimmed().isEmpty() ? QStringList{QString()} : canvas.Wrap(line, width));
     layout.Height = qMax(AddressRoom, layout.Lines.size() * canvas.LineHeight());
     if (layout.Height <= AddressRoomMost)
       break;
@@ -253,40 +218,54 @@ int TPrintSystem::Print(QPagedPaintDevice &device, const TProject &project, cons
   QPainter painter;
   if (!painter.begin(&device))
     return 0;
-  const QList<QList<qsizetype>> pages = Pages(project);
-  for (qsizetype i = 0; i < pages.size(); ++i) {
-    if (i > 0)
+  int count = 0;
+  auto begin = [&] {
+    if (count++ > 0)
       device.newPage();
     painter.save();
     painter.translate(-paintOrigin);
-    DrawPage(painter, pixelsPerMm, page, project, pages[i], int(i + 1));
+  };
+  for (const QList<qsizetype> &modules : Pages(project)) {
+    begin();
+    QList<TListedLine> rest = DrawPage(painter, pixelsPerMm, page, project, modules, count);
     painter.restore();
+    // The blocks listed as text go on over as many pages as they need.
+    const QString moduleName = modules.isEmpty() ? QString() : project.Modules().Items(modules.constLast())->Name();
+    while (!rest.isEmpty()) {
+      begin();
+      const qsizetype before = rest.size();
+      rest = DrawContinuation(painter, pixelsPerMm, page, project, moduleName, rest, count);
+      painter.restore();
+      if (rest.size() == before)
+        break; // a page too small for a single line
+    }
   }
-  int count = int(pages.size());
   if (commissioning) {
     painter.save();
     painter.translate(-paintOrigin);
-    count += TCommissioningReport::Draw(painter, device, pixelsPerMm, page, *commissioning, count > 0);
+    count += TCommissioningReport::Draw(painter, device, pixelsPerMm, page, *commissioning, count > 0, count + 1,
+                                        [&](TReportCanvas &canvas, int number) { DrawFrame(canvas, page, project, number); });
     painter.restore();
   }
   painter.end();
   return count;
 }
 
-void TPrintSystem::DrawPage(QPainter &painter, double pixelsPerMm, const TReportPage &page, const TProject &project,
-                            const QList<qsizetype> &modules, int pageNumber) const
+QList<TListedLine> TPrintSystem::DrawPage(QPainter &painter, double pixelsPerMm, const TReportPage &page,
+                                          const TProject &project, const QList<qsizetype> &modules, int pageNumber) const
 {
   TReportCanvas canvas(painter, pixelsPerMm);
   DrawFrame(canvas, page, project, pageNumber);
   const QPointF origin = DrawingOrigin(page);
   double unknownLine = origin.y() + 5;
+  QList<TListedLine> rest;
   for (const qsizetype index : modules) {
     const TModule *module = project.Modules().Items(index);
     if (!module)
       continue;
     const TConfigDevice *device = FSetup.Catalogue ? FSetup.Catalogue->FindDevice(module->Name()) : nullptr;
     if (device) {
-      DrawModule(canvas, page, *module, *device);
+      rest << DrawModule(canvas, page, *module, *device);
       continue;
     }
     // Several unknown modules in a row go one under the other.
@@ -296,6 +275,7 @@ void TPrintSystem::DrawPage(QPainter &painter, double pixelsPerMm, const TReport
     canvas.TextAt(origin.x() + 85, unknownLine, Tr("unknown Device"));
     unknownLine += canvas.LineHeight();
   }
+  return rest;
 }
 
 void TPrintSystem::DrawFrame(TReportCanvas &canvas, const TReportPage &page, const TProject &project,
@@ -389,10 +369,12 @@ void TPrintSystem::DrawFrame(TReportCanvas &canvas, const TReportPage &page, con
 
 namespace {
 
-void DrawPin(TReportCanvas &canvas, const TPinPlacement &p, const QString &name, const TPinInfo &pin)
+// smallest: the least point size in the drawing's own scale that still
+// prints at the report's smallest size.
+void DrawPin(TReportCanvas &canvas, const TPinPlacement &p, const QString &name, const TPinInfo &pin, double smallest)
 {
   canvas.SetPenWidth(1);
-  canvas.SetFont(9);
+  canvas.SetFont(std::max(9.0, smallest));
   if (!p.Vertical) {
     canvas.Rectangle(p.NameX, p.NameY, p.NameX + 35, p.NameY + 4);
     canvas.TextAt(p.NameX + 0.2, p.NameY + 0.1, canvas.Cut(name, 34.6));
@@ -406,7 +388,8 @@ void DrawPin(TReportCanvas &canvas, const TPinPlacement &p, const QString &name,
     if (pin.Channel() >= 0 && p.ChannelBox != TChannelSide::None) {
       const double x = p.ChannelBox == TChannelSide::Right ? p.AddressX + 16 : p.AddressX - 4;
       canvas.Rectangle(x, p.AddressY, x + 4, p.AddressY + 4);
-      const QString channel = canvas.Cut(QString::number(pin.Channel()), 3.6);
+      // A number is never cut: "16" cut to "1" would name another channel.
+      const QString channel = QString::number(pin.Channel());
       canvas.TextAt(x + 4 - 0.2 - canvas.TextWidth(channel), p.AddressY + 0.1, channel);
     }
   } else {
@@ -422,7 +405,7 @@ void DrawPin(TReportCanvas &canvas, const TPinPlacement &p, const QString &name,
   if (pin.Pin() < 1)
     return;
   const double x = p.SymbolX, y = p.SymbolY;
-  canvas.SetFont(7);
+  canvas.SetFont(std::max(7.0, smallest));
   canvas.TextDown(x + 2, y + 0.05, QString::number(pin.Pin()));
   switch (p.Symbol) {
   case TPinSymbol::Socket:
@@ -448,46 +431,66 @@ void DrawPin(TReportCanvas &canvas, const TPinPlacement &p, const QString &name,
   canvas.SetPenWidth(1);
 }
 
-// Blocks without a place on the housing, as text: where the page has room
-// (below the housing upright, right of the drawing turned), in columns.
-void ListBlocks(TReportCanvas &canvas, const QRectF &area, const QList<TListedBlock> &blocks)
+// Blocks without a place on the housing, as text, in columns of the area:
+// every pin of every block, a block that goes on in the next column (or
+// on the next page) named again with "continued" above its further pins.
+// The area's last line is kept for saying that the list goes on. Returns
+// the lines that did not fit.
+QList<TListedLine> ListBlocks(TReportCanvas &canvas, const QRectF &area, const QList<TListedLine> &lines)
 {
   constexpr double ColumnWidth = 62;
   canvas.SetFont(7);
   const double lineHeight = canvas.LineHeight();
-  double x = area.left(), y = area.top();
-  auto nextLine = [&] {
-    y += lineHeight;
-    if (y + lineHeight > area.bottom()) {
-      x += ColumnWidth;
-      y = area.top();
-    }
-    return x + ColumnWidth <= area.right() + 0.01;
-  };
-  for (const TListedBlock &block : blocks) {
-    if (x + ColumnWidth > area.right() + 0.01)
-      return;
-    canvas.TextAt(x, y, canvas.Cut(block.Name, ColumnWidth - 2));
-    canvas.Line(x, y + lineHeight, x + ColumnWidth - 2, y + lineHeight);
-    if (!nextLine())
-      return;
-    for (const TConnectionHeader *header : block.Headers) {
-      const TPinInfo &pin = header->PinInfo();
+  const int perColumn = int((area.height() + 0.01) / lineHeight) - 1;
+  const int columns = int((area.width() + 2.01) / ColumnWidth);
+  if (perColumn < 2 || columns < 1)
+    return lines;
+
+  qsizetype next = 0;
+  for (int column = 0; column < columns && next < lines.size(); ++column) {
+    const double x = area.left() + column * ColumnWidth;
+    double y = area.top();
+    int room = perColumn;
+    auto title = [&](const QString &text) {
+      canvas.TextAt(x, y, canvas.Cut(text, ColumnWidth - 2));
+      canvas.Line(x, y + lineHeight, x + ColumnWidth - 2, y + lineHeight);
+      y += lineHeight;
+      --room;
+    };
+    // A column that starts inside a block names it again.
+    if (lines[next].Header)
+      title(Tr("%1 (continued)").arg(lines[next].Block));
+    while (next < lines.size() && room > 0) {
+      const TListedLine &line = lines[next];
+      if (!line.Header) {
+        // A block's title does not stand alone at a column's foot.
+        if (room < 2)
+          break;
+        title(line.Block);
+        ++next;
+        continue;
+      }
+      const TPinInfo &pin = line.Header->PinInfo();
       canvas.TextAt(x, y, QString::number(pin.Pin()));
       canvas.TextAt(x + 5, y, canvas.Cut(pin.PLCAddress(), 16));
       if (pin.Channel() >= 0)
         canvas.TextAt(x + 22, y, QString::number(pin.Channel()));
-      canvas.TextAt(x + 28, y, canvas.Cut(header->Name(), ColumnWidth - 30));
-      if (!nextLine())
-        return;
+      canvas.TextAt(x + 28, y, canvas.Cut(line.Header->Name(), ColumnWidth - 30));
+      y += lineHeight;
+      --room;
+      ++next;
     }
   }
+  const QList<TListedLine> rest = lines.mid(next);
+  if (!rest.isEmpty())
+    canvas.TextAt(area.left(), area.top() + perColumn * lineHeight, Tr("continued on the next page"));
+  return rest;
 }
 
 } // namespace
 
-void TPrintSystem::DrawModule(TReportCanvas &canvas, const TReportPage &page, const TModule &module,
-                              const TConfigDevice &device) const
+QList<TListedLine> TPrintSystem::DrawModule(TReportCanvas &canvas, const TReportPage &page, const TModule &module,
+                                            const TConfigDevice &device) const
 {
   const QPointF origin = DrawingOrigin(page);
   const double left = origin.x(), top = origin.y();
@@ -503,37 +506,66 @@ void TPrintSystem::DrawModule(TReportCanvas &canvas, const TReportPage &page, co
   canvas.SetPenWidth(1);
   canvas.SetFont(16);
   canvas.TextDown(left + 85, top + 5, device.Name());
+  // A turned page draws the housing smaller; its texts stay readable.
+  const double smallest = MinimumPointSize / scale;
 
-  QList<TListedBlock> listed;
+  QList<TListedLine> listed;
+  bool bottomDrawn = false;
   for (const QString &blockName : module.BlockNames(false)) {
     const QList<TConnectionHeader *> headers = module.HeadersOfBlock(blockName, false);
     const TConfigTerminalBlock *block = device.FindTerminalBlock(blockName);
     if (!block || !TBlockLayout::IsDrawn(block->Position(), block->Direction())) {
-      listed.append({blockName, QList<const TConnectionHeader *>(headers.begin(), headers.end())});
+      listed.append({blockName, nullptr});
+      for (const TConnectionHeader *header : headers)
+        listed.append({blockName, header});
       continue;
     }
     const int n = int(block->Count());
     const QPointF label = TBlockLayout::Label(block->Position(), left, top, n);
-    canvas.SetFont(7);
+    bottomDrawn = bottomDrawn || block->Position() == tbBottomRight;
+    canvas.SetFont(std::max(7.0, smallest));
     canvas.TextDown(label.x(), label.y(), blockName);
     // The power block shows what its pins are for; its names are fixed.
     const bool showsInfo = block->Position() == tbBottomRight && blockName.toUpper() == QLatin1String("X30");
     for (qsizetype i = 0; i < headers.size(); ++i) {
       const TConnectionHeader &header = *headers[i];
       DrawPin(canvas, TBlockLayout::Pin(block->Position(), left, top, n, int(i)),
-              showsInfo ? header.PinInfo().ConnectionInfo() : header.Name(), header.PinInfo());
+              showsInfo ? header.PinInfo().ConnectionInfo() : header.Name(), header.PinInfo(), smallest);
     }
   }
   painter.restore();
   if (listed.isEmpty())
-    return;
+    return listed;
 
   const QMarginsF m = Margins(page);
   const double r = page.Size.width() - m.right(), s = page.Size.height() - m.bottom();
+  // Upright below the housing, beside the bottom block's names where it
+  // has one; turned right of the drawing.
+  const double uprightRight = bottomDrawn ? left + 70 * scale : r - 2;
   const QRectF area = page.Orientation == QPageLayout::Portrait
-                        ? QRectF(QPointF(m.left() + 2, top + 192 * scale), QPointF(left + 70 * scale, s - 31))
+                        ? QRectF(QPointF(m.left() + 2, top + 192 * scale), QPointF(uprightRight, s - 31))
                         : QRectF(QPointF(left + 175 * scale, top), QPointF(r - 2, s - 31));
-  ListBlocks(canvas, area, listed);
+  return ListBlocks(canvas, area, listed);
+}
+
+QRectF TPrintSystem::ContentArea(const TReportPage &page)
+{
+  const QMarginsF m = Margins(page);
+  return QRectF(QPointF(m.left() + 2, m.top() + 3),
+                QPointF(page.Size.width() - m.right() - 2, page.Size.height() - m.bottom() - 32));
+}
+
+QList<TListedLine> TPrintSystem::DrawContinuation(QPainter &painter, double pixelsPerMm, const TReportPage &page,
+                                                  const TProject &project, const QString &moduleName,
+                                                  const QList<TListedLine> &lines, int pageNumber) const
+{
+  TReportCanvas canvas(painter, pixelsPerMm);
+  DrawFrame(canvas, page, project, pageNumber);
+  QRectF area = ContentArea(page);
+  canvas.SetFont(12);
+  canvas.TextAt(area.left(), area.top(), Tr("%1 (continued)").arg(moduleName));
+  area.setTop(area.top() + canvas.LineHeight() * 1.5);
+  return ListBlocks(canvas, area, lines);
 }
 
 bool TPrintSystem::WritePdf(const TProject &project, const QString &fileName, QPageLayout::Orientation orientation,
@@ -550,7 +582,13 @@ bool TPrintSystem::WritePdf(const TProject &project, const QString &fileName, QP
     Print(writer, project, commissioning);
   }
   QByteArray pdf = buffer.data();
-  AppendPdfDocumentInfo(pdf, info, QDateTime::currentDateTime());
+  // Title, author and subject are what a document archive files the
+  // report by; a file without them is not the report asked for.
+  if (!AppendPdfDocumentInfo(pdf, info, QDateTime::currentDateTime())) {
+    if (error)
+      *error = QCoreApplication::translate("TPrintSystem", "The document information cannot be added to the PDF file.");
+    return false;
+  }
 
   QSaveFile file(fileName);
   if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit()) {

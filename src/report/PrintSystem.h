@@ -15,6 +15,7 @@
 #include <QList>
 #include <QMarginsF>
 #include <QPageLayout>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 
@@ -23,6 +24,7 @@
 class QPagedPaintDevice;
 class QPainter;
 class TConfigDevice;
+class TConnectionHeader;
 class TConfiguration;
 class TModule;
 class TProject;
@@ -73,6 +75,13 @@ struct TPinPlacement {
   double SymbolX = 0, SymbolY = 0;
 };
 
+// A line of the text list of the blocks the housing drawing has no place
+// for: a block's title (no header) or one of its pins.
+struct TListedLine {
+  QString Block;
+  const TConnectionHeader *Header = nullptr;
+};
+
 // The four block placements the housing drawing knows.
 class TBlockLayout {
 public:
@@ -91,6 +100,8 @@ public:
   // the binding margin raise them.
   static constexpr double DefaultMargin = 5;
   static constexpr double BindingMargin = 15;
+  // No text of the report prints smaller, also where the drawing is reduced.
+  static constexpr double MinimumPointSize = 7;
 
   explicit TPrintSystem(const TReportSetup &setup);
 
@@ -117,13 +128,22 @@ public:
   QList<QList<qsizetype>> Pages(const TProject &project) const;
 
   // The whole report on a printer or PDF writer; the device's page layout
-  // (size, orientation) is used as set. Returns the number of pages.
+  // (size, orientation) is used as set. A module whose listed blocks do not
+  // fit its page goes on over further pages. Returns the number of pages.
   // With commissioning data, the commissioning report follows the wiring
   // pages.
   int Print(QPagedPaintDevice &device, const TProject &project, const TCommissioningData *commissioning = nullptr) const;
   // One page onto any painter whose origin is the page's top left corner.
-  void DrawPage(QPainter &painter, double pixelsPerMm, const TReportPage &page, const TProject &project,
-                const QList<qsizetype> &modules, int pageNumber) const;
+  // Returns the listed lines of blocks that did not fit on it.
+  QList<TListedLine> DrawPage(QPainter &painter, double pixelsPerMm, const TReportPage &page, const TProject &project,
+                              const QList<qsizetype> &modules, int pageNumber) const;
+  // A further page for those lines, with the frame and title block;
+  // returns the lines that still did not fit.
+  QList<TListedLine> DrawContinuation(QPainter &painter, double pixelsPerMm, const TReportPage &page,
+                                      const TProject &project, const QString &moduleName,
+                                      const QList<TListedLine> &lines, int pageNumber) const;
+  // The part of a page inside the frame and above the title block.
+  static QRectF ContentArea(const TReportPage &page);
 
   // The report as a PDF file, written completely before it replaces the
   // file of that name. False with the reason when that fails.
@@ -132,8 +152,8 @@ public:
 
 private:
   void DrawFrame(TReportCanvas &canvas, const TReportPage &page, const TProject &project, int pageNumber) const;
-  void DrawModule(TReportCanvas &canvas, const TReportPage &page, const TModule &module,
-                  const TConfigDevice &device) const;
+  QList<TListedLine> DrawModule(TReportCanvas &canvas, const TReportPage &page, const TModule &module,
+                                const TConfigDevice &device) const;
 
   TReportSetup FSetup;
 };

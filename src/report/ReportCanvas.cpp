@@ -139,3 +139,29 @@ void TReportCanvas::TextDown(double x, double y, const QString &text)
   FPainter.drawText(QPointF(0, 0), text);
   FPainter.restore();
 }
+
+QStringList TReportCanvas::Wrap(const QString &text, double width) const
+{
+  QStringList lines;
+  QString current;
+  for (const QString &word : text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    const QString joined = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
+    if (TextWidth(joined) <= width) {
+      current = joined;
+      continue;
+    }
+    if (!current.isEmpty())
+      lines << current;
+    current = word;
+    while (TextWidth(current) > width) {
+      QString part = Cut(current, width);
+      if (part.isEmpty())
+        part = current.left(1);
+      lines << part;
+      current.remove(0, part.size());
+    }
+  }
+  if (!current.isEmpty())
+    lines << current;
+  return lines;
+}

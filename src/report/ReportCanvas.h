@@ -9,6 +9,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 class QPainter;
 
@@ -45,6 +46,9 @@ public:
   double LineHeight() const;
   // The longest start of the text that is at most width wide.
   QString Cut(const QString &text, double width) const;
+  // The lines of text as they fit width: broken at blanks, a word wider
+  // than the whole width broken where it has to be. Nothing is left out.
+  QStringList Wrap(const QString &text, double width) const;
 
   // Horizontal text whose line's top is at y (the print line).
   void TextAt(double x, double y, const QString &text);

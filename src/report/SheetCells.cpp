@@ -7,7 +7,10 @@
 QStringList SheetColumnTitles()
 {
   QStringList titles;
-  for (const char *text : {"Pin", "Address", "Data", "Name", "Note", "Used for"})
+  // Marked so that the catalogue holds them; they are looked up here.
+  for (const char *text : {QT_TRANSLATE_NOOP("ExportEXCEL", "Pin"), QT_TRANSLATE_NOOP("ExportEXCEL", "Address"),
+                           QT_TRANSLATE_NOOP("ExportEXCEL", "Data"), QT_TRANSLATE_NOOP("ExportEXCEL", "Name"),
+                           QT_TRANSLATE_NOOP("ExportEXCEL", "Note"), QT_TRANSLATE_NOOP("ExportEXCEL", "Used for")})
     titles << QCoreApplication::translate("ExportEXCEL", text);
   return titles;
 }

@@ -2,17 +2,17 @@
 
 #include "report/SheetCells.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStringList>
 #include <QTemporaryFile>
 
 #include <xlsxwriter.h>
 
-#include <filesystem>
 #include <map>
-#include <system_error>
 
 QString SheetName(const QString &moduleName, const QStringList &taken)
 {
@@ -53,6 +53,7 @@ bool WriteWorkbook(const TProject &project, const QByteArray &path, QString &err
   lxw_format *bold = workbook_add_format(workbook);
   format_set_bold(bold);
 
+  bool tooLong = false;
   QStringList taken;
   for (const TSheetBlock &block : SheetBlocks(project)) {
     const QString name = SheetName(block.ModuleName, taken);
@@ -66,8 +67,12 @@ bool WriteWorkbook(const TProject &project, const QByteArray &path, QString &err
         worksheet_write_number(sheet, lxw_row_t(cell.Row), lxw_col_t(cell.Column), cell.Integer, format);
         characters = int(QString::number(cell.Integer).size());
       } else {
-        worksheet_write_string(sheet, lxw_row_t(cell.Row), lxw_col_t(cell.Column), cell.Text.toUtf8().constData(),
-                               format);
+        // The library leaves out a text longer than a cell takes; the
+        // worksheet would lie about the project then.
+        if (worksheet_write_string(sheet, lxw_row_t(cell.Row), lxw_col_t(cell.Column), cell.Text.toUtf8().constData(),
+                                   format)
+            == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED)
+          tooLong = true;
         characters = int(cell.Text.size());
       }
       // The module's name stands alone in its row; it may run over.
@@ -80,6 +85,10 @@ bool WriteWorkbook(const TProject &project, const QByteArray &path, QString &err
       worksheet_freeze_panes(sheet, lxw_row_t(block.HeaderRow + 1), 0);
   }
   const lxw_error result = workbook_close(workbook);
+  if (tooLong) {
+    error = QCoreApplication::translate("ExportEXCEL", "A text is too long for a worksheet cell.");
+    return false;
+  }
   if (result != LXW_NO_ERROR) {
     error = QString::fromUtf8(lxw_strerror(result));
     return false;
@@ -97,20 +106,22 @@ bool ExportToXlsx(const TProject &project, const QString &fileName, QString *err
       *error = text;
     return false;
   };
-  // A temporary file in the target's folder, so the final move is a rename.
-  const QFileInfo target(fileName);
-  QTemporaryFile temporary(target.absoluteDir().filePath(target.fileName() + QStringLiteral(".XXXXXX")));
+  // The library writes to a file of its own; the target is then replaced
+  // as any file the program saves, so it gets the permissions a new file
+  // gets (or keeps those of the file it replaces), and a failure leaves it
+  // as it was.
+  QTemporaryFile temporary(QDir(QDir::tempPath()).filePath(QStringLiteral("zemovt-XXXXXX.xlsx")));
   if (!temporary.open())
     return fail(temporary.errorString());
   temporary.close();
   if (!WriteWorkbook(project, QFile::encodeName(temporary.fileName()), reason))
     return fail(reason);
-
-  std::error_code failure;
-  std::filesystem::rename(std::filesystem::path(temporary.fileName().toStdU16String()),
-                          std::filesystem::path(target.absoluteFilePath().toStdU16String()), failure);
-  if (failure)
-    return fail(QString::fromLocal8Bit(failure.message()));
-  temporary.setAutoRemove(false);
+  QFile workbook(temporary.fileName());
+  if (!workbook.open(QIODevice::ReadOnly))
+    return fail(workbook.errorString());
+  const QByteArray bytes = workbook.readAll();
+  QSaveFile target(fileName);
+  if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size() || !target.commit())
+    return fail(target.errorString());
   return true;
 }

@@ -23,7 +23,8 @@ struct TAnswers : IUserPrompts {
   QList<TPromptButton> Queue;  // answers to questions, in order
   QStringList Questions;
   QStringList Warnings;
-  void Information(const QString &) override {}
+  QStringList Informations;
+  void Information(const QString &text) override { Informations << text; }
   void Warning(const QString &text) override { Warnings << text; }
   void Error(const QString &text) override { Warnings << text; }
   TPromptButton Question(const QString &text, const QList<TPromptButton> &buttons, TPromptKind) override
@@ -75,7 +76,9 @@ protected:
     Form = std::make_unique<TMainForm>(*Objects);
     FileDialogs().SetLastFolder(Dir.filePath(QStringLiteral("docs")));
     QDir().mkpath(LastFolder());
-    FileDialogs().SetHook([this](const TFileDialogRequest &request) {
+    FileDialogs().SetHook([this](TFileDialogRequest &request) {
+      if (!Picked.isEmpty())
+        request.SelectedFilter = Picked.takeFirst();
       Requests << request;
       Dialogs << request.Dialog;
       Proposals << request.Proposal;
@@ -111,6 +114,7 @@ protected:
   TAnswers Answers;
   TSimConfig DemoConfig;  // the demo controller Build attaches
   QStringList Chosen;  // files the dialogs "choose", in order
+  QStringList Picked;  // filters the user leaves selected, in order; none: the first
   bool DemoProject = false;  // the demo start's own project, as "--demo" makes it
   QList<TFileDialogRequest> Requests;
   QList<TFileDialog> Dialogs;

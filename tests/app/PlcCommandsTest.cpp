@@ -7,7 +7,11 @@
 #include "project/Project.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -67,6 +71,69 @@ TEST_F(PlcCommandsTest, CreatesTheTemplateAndShowsItsFolder)
   EXPECT_TRUE(text.contains("\tPressure AT %IW")) << text.constData();
   ASSERT_EQ(shown.size(), 1);
   EXPECT_EQ(QDir(shown[0].toLocalFile()).absolutePath(), QDir(base + QStringLiteral("/Mill")).absolutePath());
+}
+
+TEST_F(PlcCommandsTest, AsksBeforeAProgramThatWasWorkedOnIsReplaced)
+{
+  Build(false);
+  MakeProject();
+  const QString install = Dir.filePath(QStringLiteral("opcs"));
+  App->Params().SetOpenPcsInstallDir(install);
+  App->Params().SetOpenPcsToolsDir(install);
+  QDir().mkpath(install + QStringLiteral("/MODULES"));
+  QFile module(install + QStringLiteral("/MODULES/quor.ini"));
+  ASSERT_TRUE(module.open(QIODevice::WriteOnly));
+  module.close();
+  const QString base = Dir.filePath(QStringLiteral("templates"));
+  Form->Plc().SetBaseDirectory(base);
+  // No file manager opens: the user is told where the program is.
+  Form->Plc().SetFolderOpener([](const QUrl &) { return false; });
+  QAction *command = Form->Action(TMainAction::ProgramTemplate);
+  command->trigger();
+  const QString poe = base + QStringLiteral("/Mill/Mill.POE");
+  ASSERT_EQ(Answers.Informations.size(), 1);
+  EXPECT_TRUE(Answers.Informations[0].contains(QDir::toNativeSeparators(poe))) << Answers.Informations[0].toStdString();
+
+  auto read = [&poe] {
+    QFile f(poe);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  const QByteArray program = read();
+  {
+    QFile f(poe);
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write("    Pressure := 0;\r\n");
+  }
+  const QByteArray edited = read();
+
+  const struct {
+    const char *Name;
+    QMessageBox::StandardButton Press;  // NoButton: Escape
+    bool Replaced;
+  } cases[] = {
+    {"Return keeps it", QMessageBox::NoButton, false},
+    {"No keeps it", QMessageBox::No, false},
+    {"Yes replaces it", QMessageBox::Yes, true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    QString seen;
+    QTimer::singleShot(0, [&] {
+      auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      seen = box->text();
+      EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
+      if (c.Press == QMessageBox::NoButton)
+        box->defaultButton()->click();
+      else
+        box->button(c.Press)->click();
+    });
+    Answers.Warnings.clear();
+    command->trigger();
+    EXPECT_TRUE(seen.contains(QDir::toNativeSeparators(poe))) << seen.toStdString();
+    EXPECT_EQ(read(), c.Replaced ? program : edited);
+    EXPECT_TRUE(Answers.Warnings.isEmpty()) << Answers.Warnings.join('\n').toStdString();
+  }
 }
 
 } // namespace

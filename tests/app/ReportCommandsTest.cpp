@@ -5,11 +5,20 @@
 #include "app/main/ReportCommands.h"
 #include "catalogue/ConfigDevice.h"
 #include "catalogue/Configuration.h"
+#include "app/GetTextTranslator.h"
 #include "project/Project.h"
+#include "report/SheetCells.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
+#include <QPageSetupDialog>
 #include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTimer>
 #include <QSpinBox>
 #include <QToolButton>
 
@@ -52,18 +61,24 @@ TEST_F(ReportCommandsTest, PdfAndSheetsThroughTheirSaveDialogs)
     QStringList Filters;
     QString Suffix, Title;
     QByteArray Head;
+    QString Picked = QString();
   } cases[] = {
     {TMainAction::PrintPDF, "report", "report.pdf", {"Portable Document Format (*.pdf)"}, "pdf", "Export to PDF", "%PDF-"},
     {TMainAction::ExportExcel, "pins", "pins.xls", {"Microsoft Excel Format (*.xls)", "Excel Workbook (*.xlsx)"}, "xls",
      "Export to Microsoft Excel", QByteArray("\x09\x08\x08\x00", 4)},
     {TMainAction::ExportExcel, "pins.xlsx", "pins.xlsx", {"Microsoft Excel Format (*.xls)", "Excel Workbook (*.xlsx)"}, "xls",
      "Export to Microsoft Excel", "PK"},
+    // A bare name with the workbook chosen is a workbook.
+    {TMainAction::ExportExcel, "book", "book.xlsx", {"Microsoft Excel Format (*.xls)", "Excel Workbook (*.xlsx)"}, "xls",
+     "Export to Microsoft Excel", "PK", "Excel Workbook (*.xlsx)"},
   };
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.Written.toStdString());
     ASSERT_TRUE(Form->Action(c.Command)->isEnabled());
     Requests.clear();
     Chosen << QDir(folder).filePath(c.Typed);
+    if (!c.Picked.isEmpty())
+      Picked << c.Picked;
     Form->Action(c.Command)->trigger();
     ASSERT_EQ(Requests.size(), 1);
     const TFileDialogRequest &request = Requests.constFirst();
@@ -144,6 +159,67 @@ TEST_F(ReportCommandsTest, PreviewIsAWindowBesideTheMainWindow)
   // Closing frees the window.
   preview->close();
   EXPECT_TRUE(WaitFor([&] { return Form->Reports().PreviewWindow() == nullptr; }));
+}
+
+TEST_F(ReportCommandsTest, PageSetupTurnsThePagesAndPrintPdfFollows)
+{
+  Build();
+  MakeProject();
+  Form->Action(TMainAction::Preview)->trigger();
+  TPrintPreview *preview = Form->Reports().PreviewWindow();
+  ASSERT_NE(preview, nullptr);
+  // The window fits the screen it opens on.
+  const QRect room = preview->screen()->availableGeometry();
+  EXPECT_LE(preview->width(), room.width());
+  EXPECT_LE(preview->height(), room.height());
+
+  const QString folder = Dir.filePath(QStringLiteral("out"));
+  QDir().mkpath(folder);
+  const struct {
+    const char *Button;
+    QPageLayout::Orientation Orientation;
+    const char *Width;  // of the PDF's pages, in points
+  } cases[] = {{"landscape", QPageLayout::Landscape, "842"}, {"portrait", QPageLayout::Portrait, "595"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Button);
+    bool chosen = false;
+    QTimer::singleShot(0, [&] {
+      auto *dialog = qobject_cast<QPageSetupDialog *>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      auto *button = dialog->findChild<QRadioButton *>(QString::fromLatin1(c.Button));
+      ASSERT_NE(button, nullptr);
+      button->click();
+      chosen = true;
+      dialog->accept();
+    });
+    preview->OpenSetup();
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(preview->Printer().pageLayout().orientation(), c.Orientation);
+    EXPECT_EQ(preview->View().orientation(), c.Orientation);
+    EXPECT_EQ(Form->Reports().Orientation(), c.Orientation);
+
+    const QString pdf = QDir(folder).filePath(QStringLiteral("%1.pdf").arg(QString::fromLatin1(c.Button)));
+    Chosen << pdf;
+    Form->Action(TMainAction::PrintPDF)->trigger();
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(file.readAll());
+    const auto box = QRegularExpression(QStringLiteral("/MediaBox \\[0 0 (\\d+)")).match(text);
+    ASSERT_TRUE(box.hasMatch());
+    EXPECT_EQ(box.captured(1), QString::fromLatin1(c.Width));
+  }
+  preview->close();
+}
+
+TEST_F(ReportCommandsTest, TheSheetHeaderSpeaksTheLanguageChosen)
+{
+  Build(false);
+  TGetTextTranslator german;
+  ASSERT_TRUE(german.LoadCatalogue(QStringLiteral(ZEMO_BUILD_DATA_DIR "/locale/de/LC_MESSAGES/zemovt.mo")));
+  QCoreApplication::installTranslator(&german);
+  const QStringList titles = SheetColumnTitles();
+  QCoreApplication::removeTranslator(&german);
+  EXPECT_EQ(titles, (QStringList{"Pin", "Adresse", "Daten", "Name", "Hinweis", QString::fromUtf8("Verwendet f\xc3\xbcr")}));
 }
 
 } // namespace

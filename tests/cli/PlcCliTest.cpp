@@ -111,11 +111,11 @@ TEST_F(PlcCli, TemplateWritesTheEnvironmentsProjectAndRegistersItOnce)
 TEST_F(PlcCli, TemplateNeedsTheEnvironment)
 {
   TRunResult r = Run({"plc-template", Project, Base});
-  EXPECT_EQ(r.ExitCode, 2);
+  EXPECT_EQ(r.ExitCode, 1);
   EXPECT_TRUE(r.Err.contains("OpenPCS not properly installed!")) << r.Err.toStdString();
 
   r = Run({"plc-template", Project, Base, "--opcs-dir", Dir.filePath("nothing")});
-  EXPECT_EQ(r.ExitCode, 2);
+  EXPECT_EQ(r.ExitCode, 1);
   EXPECT_TRUE(r.Err.contains("OpenPCS not properly installed (Module QUORPLC not found)!")) << r.Err.toStdString();
   EXPECT_FALSE(QFileInfo::exists(Base));
 
@@ -172,5 +172,66 @@ TEST_F(PlcCli, VariableListAsJson)
   EXPECT_EQ(vars[2].toObject()["name"].toString(), QString());
   EXPECT_EQ(vars[2].toObject()["channel"].toInt(), 2);
 }
+
+TEST_F(PlcCli, TemplateKeepsAProgramThatWasWorkedOn)
+{
+  TRunResult r = Run({"plc-template", Project, Base, "--opcs-dir", Install});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+  const QString poe = Base + "/Press_7/Press_7.POE";
+  const QString program = Text(poe);
+  Write(poe, (program + "    Pressure := 0;\r\n").toLatin1());
+  const QString edited = Text(poe);
+
+  r = Run({"plc-template", Project, Base, "--opcs-dir", Install});
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_TRUE(r.Err.contains(QDir::toNativeSeparators(poe))) << r.Err.toStdString();
+  EXPECT_TRUE(r.Err.contains("--force")) << r.Err.toStdString();
+  EXPECT_EQ(Text(poe), edited);
+
+  r = Run({"plc-template", Project, Base, "--opcs-dir", Install, "--force"});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+  EXPECT_EQ(Text(poe), program);
+}
+
+TEST_F(PlcCli, VariableListsAreTextOfTheirOwnKind)
+{
+  // Random bytes are no list of variables.
+  QByteArray noise;
+  quint32 seed = 28;
+  for (int i = 0; i < 200 * 1024; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    noise += char(seed >> 24);
+  }
+  const QString random = Dir.filePath("random.bin");
+  Write(random, noise);
+  TRunResult r = Run({"pcevars", random});
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_TRUE(r.Err.contains("is not a variable list")) << r.Err.toStdString();
+  EXPECT_TRUE(r.Out.isEmpty());
+
+  r = Run({"pcevars", "."});
+  EXPECT_EQ(r.ExitCode, 2);
+  EXPECT_TRUE(r.Err.contains("is a folder")) << r.Err.toStdString();
+
+  // The environment writes the Windows code page: 0x80 is the euro sign.
+  const QString list = Dir.filePath("pcevars.txt");
+  Write(list, "Preis\x80\tMain\t3\t2\t1\t2\t10\t0\t0\t%MW3.10\r\n");
+  r = Run({"pcevars", list});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+  const QJsonObject json = QJsonDocument::fromJson(r.Out.toUtf8()).object();
+  EXPECT_EQ(json["variables"].toArray()[0].toObject()["name"].toString(), QString::fromUtf8("Preis\xe2\x82\xac"));
+}
+
+#ifndef Q_OS_WIN
+TEST_F(PlcCli, APathWithTwoLeadingSlashesIsKept)
+{
+  // Not a network path here: the same folder, named as the user named it.
+  const QString base = QLatin1Char('/') + Base;
+  const TRunResult r = Run({"plc-template", Project, base, "--opcs-dir", Install});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+  EXPECT_TRUE(r.Out.contains("project: " + base + "/Press_7/")) << r.Out.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(Base + "/Press_7/Press_7.POE"));
+}
+#endif
 
 } // namespace

@@ -78,7 +78,6 @@ TEST_F(ReportCli, UsageErrorsExitTwo)
     {"report-pdf", Project, Dir.filePath("a.pdf"), "--portrait"},
     {"report-pdf", Dir.filePath("none.qxv"), Dir.filePath("a.pdf")},
     {"report-pdf", Dir.filePath("note.txt"), Dir.filePath("a.pdf")},
-    {"report-pdf", Project, Dir.filePath("no/such/folder/a.pdf")},
     {"export-sheet", Project},
     {"export-sheet", Project, Dir.filePath("pins.csv")},
     {"export-sheet", Dir.filePath("note.txt"), Dir.filePath("pins.xls")},
@@ -87,6 +86,14 @@ TEST_F(ReportCli, UsageErrorsExitTwo)
     const TRunResult r = Run(args);
     EXPECT_EQ(r.ExitCode, 2) << args.join(' ').toStdString();
     EXPECT_TRUE(r.Err.contains("zemovt-cli: ")) << r.Err.toStdString();
+  }
+  // A file that cannot be written is a failure of the work, not of the call.
+  const QString unwritable = Dir.filePath("no/such/folder/a.pdf");
+  for (const QStringList &args : {QStringList{"report-pdf", Project, unwritable},
+                                  QStringList{"export-sheet", Project, Dir.filePath("no/such/folder/a.xlsx")}}) {
+    const TRunResult r = Run(args);
+    EXPECT_EQ(r.ExitCode, 1) << args.join(' ').toStdString();
+    EXPECT_TRUE(r.Err.contains("cannot be written")) << r.Err.toStdString();
   }
 }
 

@@ -150,7 +150,8 @@ TEST(ProgBase, SourceFromAProjectHeader)
   EXPECT_EQ(s.ConnectionType, ctAnalogInput);
   EXPECT_EQ(s.Channel, 3);
   EXPECT_EQ(s.Address, QStringLiteral("%IW104.0"));
-  EXPECT_EQ(s.VarName, QStringLiteral("Valve_1__A_"));
+  // Declared by a name the PLC language takes: no double or trailing "_".
+  EXPECT_EQ(s.VarName, QStringLiteral("Valve_1_A"));
   EXPECT_EQ(s.Name, QStringLiteral("Valve 1 (A)"));
   EXPECT_EQ(s.Header, header.Header());
   EXPECT_FALSE(s.Header.isEmpty());

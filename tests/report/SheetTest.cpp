@@ -10,6 +10,10 @@
 #include <QDir>
 #include <QFile>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -112,6 +116,39 @@ TEST(XlsExport, CodePageAndFailuresLeaveTheTargetAlone)
   EXPECT_FALSE(ExportToXls(*ThreePinProject(), dir.filePath(QStringLiteral("no/such/folder/pins.xls")), &error));
   EXPECT_FALSE(ExportToXlsx(*ThreePinProject(), dir.filePath(QStringLiteral("no/such/folder/pins.xlsx")), &error));
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("pins.xls")});
+}
+
+TEST(XlsxExport, FailsLikeTheXlsAndGetsTheModeOfANewFile)
+{
+  QTemporaryDir dir;
+  const QString xls = dir.filePath(QStringLiteral("pins.xls"));
+  const QString xlsx = dir.filePath(QStringLiteral("pins.xlsx"));
+  ASSERT_TRUE(ExportToXlsx(*ThreePinProject(), xlsx));
+  const QByteArray before = ReadAll(xlsx);
+  // Each file's cell has its own limit; past it, both fail the same way.
+  QString xlsError, xlsxError;
+  EXPECT_FALSE(ExportToXls(*ThreePinProject(QString(TXLSExport::MaxTextBytes + 1, QLatin1Char('a'))), xls, &xlsError));
+  EXPECT_FALSE(ExportToXlsx(*ThreePinProject(QString(32768, QLatin1Char('a'))), xlsx, &xlsxError));
+  EXPECT_EQ(xlsxError, xlsError);
+  EXPECT_EQ(ReadAll(xlsx), before);
+  EXPECT_TRUE(ExportToXlsx(*ThreePinProject(QString(32767, QLatin1Char('a'))), xlsx));
+
+#ifdef Q_OS_UNIX
+  // What a new file gets from the user's mask, also where a file with
+  // wider permissions is replaced: it keeps them.
+  const mode_t mask = ::umask(022);
+  ::umask(022);
+  const QString fresh = dir.filePath(QStringLiteral("fresh.xlsx"));
+  ASSERT_TRUE(ExportToXlsx(*ThreePinProject(), fresh));
+  struct stat info {};
+  ASSERT_EQ(::stat(QFile::encodeName(fresh).constData(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0644u);
+  ASSERT_EQ(::chmod(QFile::encodeName(fresh).constData(), 0664), 0);
+  ASSERT_TRUE(ExportToXlsx(*ThreePinProject(), fresh));
+  ASSERT_EQ(::stat(QFile::encodeName(fresh).constData(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0664u);
+  ::umask(mask);
+#endif
 }
 
 TEST(XlsxExport, SheetNamesAreValidAndUnique)

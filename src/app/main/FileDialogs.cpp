@@ -85,6 +85,29 @@ TFileDialogRequest TFileDialogs::Request(TFileDialog dialog, const QString &fold
   return request;
 }
 
+QString TFileDialogs::FilterSuffix(const QString &filter)
+{
+  // "Name (*.ext)": the one extension of a filter that names a single one.
+  const qsizetype open = filter.lastIndexOf(QLatin1String("(*."));
+  if (open < 0 || !filter.endsWith(QLatin1Char(')')))
+    return QString();
+  const QString suffix = filter.mid(open + 3, filter.size() - open - 4);
+  for (const QChar c : suffix)
+    if (!c.isLetterOrNumber())
+      return QString();
+  return suffix;
+}
+
+QString TFileDialogs::Completed(const TFileDialogRequest &request, const QString &chosen)
+{
+  // The kind of file the user picked in the dialog decides over the
+  // dialog's first one.
+  TFileDialogDescription description = request;
+  if (const QString picked = FilterSuffix(request.SelectedFilter); !picked.isEmpty())
+    description.DefaultSuffix = picked;
+  return Completed(description, chosen);
+}
+
 QString TFileDialogs::Completed(const TFileDialogDescription &description, const QString &chosen)
 {
   if (chosen.isEmpty() || description.DefaultSuffix.isEmpty())
@@ -124,9 +147,11 @@ void TFileDialogService::SetParentWindow(QWidget *window)
 
 QString TFileDialogService::Ask(TFileDialog dialog, const QString &proposal)
 {
-  const TFileDialogRequest request = TFileDialogs::Request(dialog, FLastFolder, proposal);
-  if (FHook)
-    return TFileDialogs::Completed(request, FHook(request));
+  TFileDialogRequest request = TFileDialogs::Request(dialog, FLastFolder, proposal);
+  if (FHook) {
+    const QString chosen = FHook(request);
+    return TFileDialogs::Completed(request, chosen);
+  }
   QFileDialog box(FParent);
   if (const QString title = TFileDialogs::Title(dialog); !title.isEmpty())
     box.setWindowTitle(title);
@@ -134,6 +159,12 @@ QString TFileDialogService::Ask(TFileDialog dialog, const QString &proposal)
   box.setNameFilters(request.Filters);
   box.selectNameFilter(request.Filters.value(0));
   box.setDefaultSuffix(request.DefaultSuffix);
+  // The dialog itself adds the suffix to a bare name: the one of the kind
+  // of file chosen.
+  QObject::connect(&box, &QFileDialog::filterSelected, &box, [&box, &request](const QString &filter) {
+    const QString suffix = TFileDialogs::FilterSuffix(filter);
+    box.setDefaultSuffix(suffix.isEmpty() ? request.DefaultSuffix : suffix);
+  });
   if (request.Save) {
     box.setAcceptMode(QFileDialog::AcceptSave);
   } else {
@@ -144,5 +175,6 @@ QString TFileDialogService::Ask(TFileDialog dialog, const QString &proposal)
     box.selectFile(request.Proposal);
   if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
     return QString();
+  request.SelectedFilter = box.selectedNameFilter();
   return TFileDialogs::Completed(request, box.selectedFiles().constFirst());
 }

@@ -45,6 +45,8 @@ struct TFileDialogDescription {
 struct TFileDialogRequest : TFileDialogDescription {
   QString Folder;    // where it starts
   QString Proposal;  // the proposed file (full path); empty: none
+  // The filter the user left selected; empty: the first one.
+  QString SelectedFilter;
 };
 
 class TFileDialogs {
@@ -58,6 +60,10 @@ public:
   // gets the dialog's own, except that an open dialog takes an existing file
   // as it is.
   static QString Completed(const TFileDialogDescription &description, const QString &chosen);
+  // The same with the extension of the filter the user selected.
+  static QString Completed(const TFileDialogRequest &request, const QString &chosen);
+  // "ext" of a filter "Name (*.ext)"; empty for any other filter.
+  static QString FilterSuffix(const QString &filter);
 
   // What a download from the controller proposes: "parameter-<project>-<resource>"
   // for the parameters, "<project>-<resource>" for the PLC program, names
@@ -71,8 +77,9 @@ public:
 class TFileDialogService {
 public:
   // Asked instead of a file dialog (tests): the dialog as the command asks
-  // for it; returns the chosen file, empty for Cancel.
-  using THook = std::function<QString(const TFileDialogRequest &request)>;
+  // for it; returns the chosen file, empty for Cancel, and may set the
+  // selected filter as the user would.
+  using THook = std::function<QString(TFileDialogRequest &request)>;
 
   // The last-used folder starts as "ZEMO VT" in the documents folder, made
   // if it is missing.

@@ -32,7 +32,7 @@
 #include "app/main/ProjectViews.h"
 #include "app/main/CommissioningCommands.h"
 #include "app/main/ReportCommands.h"
-#include "app/main/UserName.h"
+#include "platform/UserName.h"
 #include "app/main/ViewPlacement.h"
 #include "app/main/Wallpaper.h"
 #include "app/main/WindowManager.h"

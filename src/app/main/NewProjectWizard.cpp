@@ -1,7 +1,7 @@
 #include "app/main/NewProjectWizard.h"
 
 #include "app/main/ProjectPropertiesFrame.h"
-#include "app/main/UserName.h"
+#include "platform/UserName.h"
 #include "catalogue/Configuration.h"
 #include "comm/Communication.h"
 #include "model/DateValue.h"
@@ -364,7 +364,7 @@ void TNewProjectWizard::EnterPage(TPage page)
     FProperties->FSeries()->setText(FInfo->Series());
     FProperties->FExtensions()->setText(FInfo->Extensions());
     FProperties->FCreated()->setText(QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat) +
-                                     QLatin1Char(' ') + LogonUserName());
+                                     QLatin1Char(' ') + UserDisplayName());
     FProperties->FName()->setFocus();
     break;
   case PageFinished:

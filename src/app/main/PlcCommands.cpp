@@ -5,6 +5,8 @@
 #include "plc/ProgramTemplate.h"
 
 #include <QDesktopServices>
+#include <QDir>
+#include <QMessageBox>
 
 TPlcCommands::TPlcCommands(TMainContext &context, QObject *parent)
   : QObject(parent)
@@ -23,11 +25,30 @@ void TPlcCommands::CreateTemplate()
     FContext.Prompts().Warning(error);
     return;
   }
-  const TTemplateResult result = ::CreateTemplate(FContext.Project(), &FContext.Parameters(), setup);
+  TTemplateResult result = ::CreateTemplate(FContext.Project(), &FContext.Parameters(), setup);
+  if (result.ProgramDiffers) {
+    if (!AskToReplace(result.ProgramFile))
+      return;
+    setup.ReplaceProgram = true;
+    result = ::CreateTemplate(FContext.Project(), &FContext.Parameters(), setup);
+  }
   if (!result.Ok) {
     FContext.Prompts().Warning(result.Error);
     return;
   }
-  if (FOpenFolder)
-    FOpenFolder(QUrl::fromLocalFile(result.ProjectDirectory));
+  // Without a file manager the user still learns where the program went.
+  if (!FOpenFolder || !FOpenFolder(QUrl::fromLocalFile(result.ProjectDirectory)))
+    FContext.Prompts().Information(
+      tr("The program template %1 is in %2.").arg(result.Name, QDir::toNativeSeparators(result.ProgramFile)));
+}
+
+bool TPlcCommands::AskToReplace(const QString &programFile)
+{
+  // The program may hold the PLC programmer's work of days: the user
+  // decides, and No is the answer a hasty Return gives.
+  QMessageBox box(QMessageBox::Question, tr("Create Template"),
+                  ProgramDiffersText(programFile) + QLatin1Char('\n') + tr("Replace it with the template?"),
+                  QMessageBox::Yes | QMessageBox::No, qobject_cast<QWidget *>(parent()));
+  box.setDefaultButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
 }

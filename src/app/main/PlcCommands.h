@@ -1,8 +1,9 @@
 #pragma once
 // The main window's "Create Template": finds the PLC programming
 // environment, writes its project with the program made from the open
-// project's pins under the templates folder, and opens the new project's
-// folder in the file manager. The files are the PLC layer's; here are only
+// project's pins under the templates folder (asking before a program that
+// differs is replaced), and opens the new project's folder in the file
+// manager, or says where it is when none opens. The files are the PLC layer's; here are only
 // the messages and the folder around them.
 
 #include <QObject>
@@ -27,6 +28,10 @@ public:
   void SetFolderOpener(std::function<bool(const QUrl &)> opener) { FOpenFolder = std::move(opener); }
 
 private:
+  // Asks with a message box whether the program file that differs from the
+  // template is replaced.
+  bool AskToReplace(const QString &programFile);
+
   TMainContext &FContext;
   QString FBaseDirectory;
   std::function<bool(const QUrl &)> FOpenFolder;

@@ -1,10 +1,12 @@
 #include "app/main/PrintPreview.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QPageSetupDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStyle>
@@ -20,7 +22,10 @@ TPrintPreview::TPrintPreview(std::unique_ptr<QPrinter> printer, std::function<vo
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QStringLiteral("PrintPreview"));
   setWindowTitle(tr("Print preview"));
-  resize(800, 900);
+  // A page upright, as large as the screen leaves room for.
+  const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+  const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 800, 900);
+  resize(std::min(800, room.width() * 9 / 10), std::min(900, room.height() * 9 / 10));
 
   FView = new QPrintPreviewWidget(FPrinter.get(), this);
   connect(FView, &QPrintPreviewWidget::paintRequested, this, [render](QPrinter *p) { render(*p); });
@@ -137,8 +142,11 @@ void TPrintPreview::StepZoom(int direction)
 
 void TPrintPreview::OpenSetup()
 {
-  auto *dialog = new QPageSetupDialog(FPrinter.get(), this);
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  connect(dialog, &QDialog::accepted, FView, &QPrintPreviewWidget::updatePreview);
-  dialog->open();
+  // The dialog hands its choice to the printer only when run by exec(): a
+  // dialog shown with open() leaves the printer as it was on Linux.
+  QPageSetupDialog dialog(FPrinter.get(), this);
+  if (dialog.exec() != QDialog::Accepted)
+    return;
+  FView->updatePreview();
+  emit PageLayoutChosen(FPrinter->pageLayout());
 }

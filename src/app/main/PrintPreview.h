@@ -2,8 +2,10 @@
 // The report's preview window: the rendered pages in a scroll area with the
 // printer set-up, page navigation and the zoom steps. It is an ordinary
 // window beside the main window: shown, not waited for, and freed when closed.
+// Its size fits the screen it opens on.
 
 #include <QDialog>
+#include <QPageLayout>
 
 #include <functional>
 #include <memory>
@@ -37,13 +39,19 @@ public:
 
   // Shows page (from 1) when the report has it.
   void GoToPage(int page);
+  // The printer set-up: the page setup dialog, and the pages as chosen.
+  void OpenSetup();
+  QPrinter &Printer() { return *FPrinter; }
+
+signals:
+  // The user chose another page layout in the set-up.
+  void PageLayoutChosen(const QPageLayout &layout);
 
 private:
   void ChooseZoom(QAction *entry);
   void StepZoom(int direction);
   void ShowPercent(int percent);
   void FollowView();
-  void OpenSetup();
 
   std::unique_ptr<QPrinter> FPrinter;
   QPrintPreviewWidget *FView = nullptr;

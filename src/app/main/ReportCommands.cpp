@@ -3,7 +3,7 @@
 #include "app/main/FileDialogs.h"
 #include "app/main/MainContext.h"
 #include "app/main/PrintPreview.h"
-#include "app/main/UserName.h"
+#include "platform/UserName.h"
 #include "platform/AppParams.h"
 #include "platform/UserPrompts.h"
 #include "project/Project.h"
@@ -30,7 +30,7 @@ TReportSetup TReportCommands::Setup() const
   setup.Catalogue = &FContext.Configuration();
   setup.Address1 = FContext.Params().ReportAddress1();
   setup.Address2 = FContext.Params().ReportAddress2();
-  setup.UserName = LogonUserName();
+  setup.UserName = UserDisplayName();
   setup.Today = QDate::currentDate();
   return setup;
 }
@@ -40,6 +40,7 @@ std::unique_ptr<QPrinter> TReportCommands::NewPrinter() const
   auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
   printer->setDocName(TPrintSystem::JobTitle);
   printer->setFullPage(true);
+  printer->setPageOrientation(FOrientation);
   return printer;
 }
 
@@ -70,6 +71,12 @@ void TReportCommands::Preview()
     return;
   }
   FPreview = new TPrintPreview(NewPrinter(), [this](QPrinter &printer) { Render(printer); }, FWindow);
+  // What the preview shows is what Print and Print PDF give.
+  connect(FPreview, &TPrintPreview::PageLayoutChosen, this, [this](const QPageLayout &layout) {
+    FOrientation = layout.orientation();
+    if (FPrinter)
+      FPrinter->setPageOrientation(FOrientation);
+  });
   FPreview->show();
 }
 
@@ -81,7 +88,7 @@ void TReportCommands::PrintPDF()
     return;
   dialogs.SetLastFolder(QFileInfo(file).absolutePath());
   QString error;
-  if (!TPrintSystem(Setup()).WritePdf(FContext.Project(), file, QPageLayout::Portrait, &error))
+  if (!TPrintSystem(Setup()).WritePdf(FContext.Project(), file, FOrientation, &error))
     FContext.Prompts().Warning(error);
 }
 

@@ -29,6 +29,7 @@ public:
 
   // The preview window while it is open.
   TPrintPreview *PreviewWindow() const { return FPreview; }
+  QPageLayout::Orientation Orientation() const { return FOrientation; }
 
   // What the report takes from the settings and the system today.
   TReportSetup Setup() const;
@@ -41,5 +42,8 @@ private:
   QWidget *FWindow;
   // Kept between print runs, so the printer and its settings chosen once stay.
   std::unique_ptr<QPrinter> FPrinter;
+  // As chosen in the preview's set-up; printing, the preview and the PDF
+  // file follow it.
+  QPageLayout::Orientation FOrientation = QPageLayout::Portrait;
   QPointer<TPrintPreview> FPreview;
 };
