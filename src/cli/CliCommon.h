@@ -12,6 +12,8 @@
 // compare exits 1 when the sets differ; a controller whose parameters cannot
 // be read then exits ExitNoParameters.
 enum ExitCode { ExitOk = 0, ExitController = 1, ExitUsage = 2, ExitPort = 3, ExitNoParameters = 4 };
+// One more than the highest: the manual lists every code below it.
+constexpr int ExitCodeCount = ExitNoParameters + 1;
 
 struct TArgs {
   QString Port;

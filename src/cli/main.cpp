@@ -105,8 +105,9 @@ const char *const HelpText =
   "                           them, as JSON\n"
   "\n"
   "Addresses and values are decimal, or hexadecimal with 0x or $.\n"
-  "Exit codes: 0 done, 1 the controller did not answer or answered wrongly, 2 usage error,\n"
-  "3 the port cannot be opened.\n";
+  "Exit codes: 0 done, 1 the controller did not answer or answered wrongly (compare: the sets\n"
+  "differ), 2 usage error, 3 the port cannot be opened, 4 compare or snapshot: the controller's\n"
+  "parameters cannot be read.\n";
 
 // Returns -1 when the arguments are fine, else the exit code.
 int ParseArgs(const QStringList &args, TArgs &a)

@@ -304,6 +304,9 @@ TCommWindow *TMainForm::CommWindow()
 THelpWindow *TMainForm::ShowHelp(const QString &page)
 {
   QString topic = page;
+  // Over an entry of an open menu: the page of that command.
+  if (const auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget()); topic.isEmpty() && menu != nullptr)
+    topic = THelpTopics::PageForCommand(menu->activeAction());
   if (topic.isEmpty()) {
     QWidget *focus = QApplication::focusWidget();
     topic = THelpTopics::PageFor(focus != nullptr ? focus : QApplication::activeWindow());
@@ -595,6 +598,7 @@ TNewProjectWizard *TMainForm::Wizard()
     // The wizard runs modal: the main window's F1 cannot reach it.
     auto *help = new QShortcut(QKeySequence(Qt::Key_F1), FWizard);
     connect(help, &QShortcut::activated, this, [this] { ShowHelp(); });
+    connect(FWizard, &TNewProjectWizard::HelpRequested, this, [this] { ShowHelp(THelpTopics::PageFor(FWizard)); });
   }
   return FWizard;
 }
