@@ -4,6 +4,9 @@
 #include "LocalHttpServer.h"
 #include "QtPrinters.h"
 
+#include "app/Busy.h"
+#include "app/CrashDialog.h"
+#include "app/PortListDialog.h"
 #include "app/Splash.h"
 #include "app/Translation.h"
 #include "app/main/Commissioning.h"
@@ -18,8 +21,10 @@
 #include "app/main/WebUpdateCommand.h"
 #include "app/views/ViewTermChannels.h"
 #include "cli/CliCommon.h"
+#include "app/comm/CommWindow.h"
 #include "app/comm/DialDialog.h"
 #include "frames/ConnectionFrame.h"
+#include "frames/CopySettingsDialog.h"
 #include "model/Parameters.h"
 #include "monitor/ViewScope.h"
 #include "platform/AppParams.h"
@@ -77,7 +82,11 @@ protected:
     if (!WaitConnected() || !WaitFor([this] { return !Form->Commissioning().Commissioning().Reading(); }))
       return nullptr;
     Form->Commissioning().TakeSnapshotAction()->trigger();
-    return Form->findChild<QInputDialog *>(QStringLiteral("SnapshotNameDialog"));
+    // One closed before may wait for its deletion.
+    for (QInputDialog *dialog : Form->findChildren<QInputDialog *>(QStringLiteral("SnapshotNameDialog")))
+      if (dialog->isVisible())
+        return dialog;
+    return nullptr;
   }
   void FocusAndPressF1(QWidget *widget)
   {
@@ -217,6 +226,17 @@ TEST_F(HelpTest, EveryWindowHasItsOwnPage)
   ASSERT_NE(Form->Options(), nullptr);
   ASSERT_NE(Form->PropertiesDialog(), nullptr);
   TAboutBox about(TSplashInfo{}, Form.get());
+  TBusy busy;
+  TPortListDialog ports({}, QStringLiteral("COM1"), Form.get());
+  TCrashDialog crash(TCrashTexts::Untranslated(), QStringLiteral("test"), QStringLiteral("report"), Dir.path(),
+                     QStringLiteral("support@example.com"), Form.get());
+  TCopySettingsDialog copy(Objects->Parameters(), *Objects->Parameters().GetPropValve(0), Form.get());
+  QMdiSubWindow *pinEditor = Form->OpenView(TChildWindow::PinEditor);
+  ASSERT_NE(pinEditor, nullptr);
+  // Without an update source the check answers at once.
+  App->Params().SetUpdateUrl(QString());
+  Form->Action(TMainAction::WebUpdate)->trigger();
+  ASSERT_TRUE(WaitFor([&] { return Form->WebUpdate().Message() != nullptr; }));
   const struct {
     const char *Name;
     QWidget *Widget;
@@ -232,6 +252,13 @@ TEST_F(HelpTest, EveryWindowHasItsOwnPage)
     {"dial dialog", Form->DialDialog(), "terminal.html#dial"},
     {"new-project wizard", Form->Wizard(), "new-project.html"},
     {"about box", &about, "main-window.html#about"},
+    {"busy window", &busy, "main-window.html#busy"},
+    {"port list", ports.PortName(), "getting-started.html#port"},
+    {"bug report", &crash, "main-window.html#bugreport"},
+    {"copying a valve's settings", &copy, "editing.html#copy"},
+    {"pin configuration editor", pinEditor->widget(), "editing.html#pineditor"},
+    {"communication window", Form->CommWindow(), "terminal.html"},
+    {"update check's answer", Form->WebUpdate().Message(), "update.html"},
     {"main window", Form->MdiArea(), "main-window.html"},
   };
   for (const auto &c : cases)
@@ -356,30 +383,50 @@ TEST_F(HelpTest, F1InTheModalWizardOpensItsPageAboveIt)
   EXPECT_EQ(help->parentWidget(), Form.get());
 }
 
-TEST_F(HelpTest, F1InTheCommissioningWindowsOpensTheirPages)
+TEST_F(HelpTest, F1InTheCommissioningWindowsAndDialogsOpensTheirPages)
 {
   Build();
   TCompareWindow *compare = Compare();
   ASSERT_NE(compare, nullptr);
+  QInputDialog *snapshot = SnapshotDialog();
+  ASSERT_NE(snapshot, nullptr);
+  snapshot->reject();
+  Form->ShowOptions();
+  ASSERT_NE(Form->Options(), nullptr);
+  Form->Options()->hide();
   const struct {
     const char *Name;
-    QWidget *Widget;
-    const char *Fragment;
+    std::function<QWidget *()> Open;
+    const char *Page;
   } cases[] = {
-    {"compare window's filter", compare->Filter(), "compare"},
-    {"compare window's table", compare->Table(), "compare"},
-    {"journal's filter", JournalDock()->findChild<QLineEdit *>(QStringLiteral("JournalFilter")), "journal"},
-    {"journal's table", Form->Commissioning().Journal()->Table(), "journal"},
+    {"compare window's filter", [&] { return compare->Filter(); }, "commissioning.html#compare"},
+    {"compare window's table", [&] { return compare->Table(); }, "commissioning.html#compare"},
+    {"journal's filter", [&] { return JournalDock()->findChild<QLineEdit *>(QStringLiteral("JournalFilter")); },
+     "commissioning.html#journal"},
+    {"journal's table", [&] { return Form->Commissioning().Journal()->Table(); }, "commissioning.html#journal"},
+    // Window-modal dialogs: the main window's own F1 cannot reach them.
+    {"snapshot name", [&] { return SnapshotDialog()->findChild<QLineEdit *>(); }, "commissioning.html#snapshots"},
+    {"options", [&] {
+       Form->ShowOptions();
+       return static_cast<QWidget *>(Form->Options()->CommPort());
+     },
+     "options.html"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name);
-    ASSERT_NE(c.Widget, nullptr);
-    FocusAndPressF1(c.Widget);
+    QWidget *widget = c.Open();
+    ASSERT_NE(widget, nullptr);
+    FocusAndPressF1(widget);
     THelpWindow *help = Form->HelpWindow();
     ASSERT_NE(help, nullptr);
     EXPECT_TRUE(help->isVisible());
-    EXPECT_TRUE(EndsWith(help->currentUrl(), QStringLiteral("help/en/commissioning.html"))) << help->currentUrl().toString().toStdString();
-    EXPECT_EQ(help->currentUrl().fragment(), QLatin1String(c.Fragment));
+    const QString page = QString::fromLatin1(c.Page);
+    EXPECT_TRUE(EndsWith(help->currentUrl(), QStringLiteral("help/en/") + page.section(QLatin1Char('#'), 0, 0)))
+      << help->currentUrl().toString().toStdString();
+    EXPECT_EQ(help->currentUrl().fragment(), page.section(QLatin1Char('#'), 1));
+    help->hide();
+    if (widget->window() != Form.get())
+      widget->window()->hide();
   }
 }
 

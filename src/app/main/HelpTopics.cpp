@@ -29,6 +29,7 @@ const THelpTopic Topics[] = {
   {"TCompareWindow", "commissioning.html#compare"},
   {"SnapshotNameDialog", "commissioning.html#snapshots"},
   {"TOptionsPage", "options.html"},
+  {"WebUpdateMessage", "update.html"},
   {"TAboutBox", "main-window.html#about"},
   {"TCrashDialog", "main-window.html#bugreport"},
   {"TBusy", "main-window.html#busy"},
