@@ -14,6 +14,8 @@
 // that cannot be written, a missing programming environment) exits
 // ExitFailed; ExitUsage is for what was asked wrongly.
 enum ExitCode { ExitOk = 0, ExitController = 1, ExitFailed = 1, ExitUsage = 2, ExitPort = 3, ExitNoParameters = 4 };
+// One more than the highest: the manual lists every code below it.
+constexpr int ExitCodeCount = ExitNoParameters + 1;
 
 struct TArgs {
   QString Port;

@@ -117,8 +117,9 @@ const char *const HelpText =
   "\n"
   "Addresses and values are decimal, or hexadecimal with 0x or $.\n"
   "Exit codes: 0 done, 1 the controller did not answer or answered wrongly, or the work failed\n"
-  "(a file cannot be read or written, the PLC programming environment is missing), 2 usage error,\n"
-  "3 the port cannot be opened.\n";
+  "(a file cannot be read or written, the PLC programming environment is missing; compare: the\n"
+  "sets differ), 2 usage error, 3 the port cannot be opened, 4 compare or snapshot: the\n"
+  "controller's parameters cannot be read.\n";
 
 // Returns -1 when the arguments are fine, else the exit code.
 int ParseArgs(const QStringList &args, TArgs &a)

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QDateTime>
+#include <QDialogButtonBox>
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -22,6 +23,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 
 namespace {
 
@@ -57,6 +59,10 @@ TCommissioningCommands::TCommissioningCommands(TMainContext &context, QMainWindo
   , FReport(new QAction(&window))
 {
   FDock->setObjectName(QStringLiteral("JournalDock"));
+  // What its title bar's buttons answer in "What's this?" mode (translated
+  // with the main window).
+  FDock->setWhatsThis(QStringLiteral(QT_TR_NOOP("The change journal, saved with the project. Drag the title bar to dock it "
+                                                "elsewhere or to let it float.")));
   FDock->setWidget(FJournal);
   FDock->setAllowedAreas(Qt::AllDockWidgetAreas);
   window.addDockWidget(Qt::BottomDockWidgetArea, FDock);
@@ -157,8 +163,17 @@ void TCommissioningCommands::AskSnapshotName()
   dialog->setTextValue(tr("snapshot %1").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh-mm"))));
   // Wide enough for the proposed name and a few words more.
   // (the dialog keeps its layout's size, so the field is widened).
-  if (auto *field = dialog->findChild<QLineEdit *>())
+  if (auto *field = dialog->findChild<QLineEdit *>()) {
     field->setMinimumWidth(field->fontMetrics().horizontalAdvance(dialog->textValue()) * 2);
+    field->setToolTip(tr("Name of the snapshot: up to 80 characters, no path signs and no leading dot"));
+  }
+  dialog->setWhatsThis(tr("A snapshot keeps the controller's whole parameter set with the project"));
+  if (auto *buttons = dialog->findChild<QDialogButtonBox *>()) {
+    if (QPushButton *ok = buttons->button(QDialogButtonBox::Ok))
+      ok->setToolTip(tr("Read the controller's parameter set now and keep it under this name"));
+    if (QPushButton *cancel = buttons->button(QDialogButtonBox::Cancel))
+      cancel->setToolTip(tr("Take no snapshot"));
+  }
   connect(dialog, &QInputDialog::textValueSelected, this, &TCommissioningCommands::TakeNamedSnapshot);
   dialog->open();
 }

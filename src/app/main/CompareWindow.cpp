@@ -1,5 +1,6 @@
 #include "app/main/CompareWindow.h"
 
+#include "app/GTForm.h"
 #include "app/main/Commissioning.h"
 #include "app/main/MainContext.h"
 #include "model/ParameterFile.h"
@@ -43,10 +44,26 @@ TCompareWindow::TCompareWindow(TMainContext &context, TCommissioning &commission
   FTable->verticalHeader()->hide();
   FTable->horizontalHeader()->setStretchLastSection(true);
   auto *compare = new QPushButton(tr("Compare"), this);
+  auto *between = new QLabel(QStringLiteral("\u2194"), this);
+  // Hints for "What's this?", kept in English and translated with the
+  // window (now and at every change of the language).
+  FLeftChoice->setToolTip(QStringLiteral(QT_TR_NOOP("Left side: the project, the controller now, the defaults or a snapshot")));
+  FRightChoice->setToolTip(QStringLiteral(QT_TR_NOOP("Right side: the project, the controller now, the defaults or a snapshot")));
+  between->setToolTip(QStringLiteral(QT_TR_NOOP("The two sides are compared value by value")));
+  compare->setToolTip(QStringLiteral(QT_TR_NOOP("Load both sides (the controller is read as a whole) and list the values that differ")));
+  FFilter->setToolTip(QStringLiteral(QT_TR_NOOP("Show only the rows whose pin or parameter contain this text")));
+  FCount->setToolTip(QStringLiteral(QT_TR_NOOP("How many values differ between the two sides")));
+  FWarning->setToolTip(QStringLiteral(QT_TR_NOOP("Why the comparison failed, or that the sides come from different controllers")));
+  FTable->setWhatsThis(QStringLiteral(QT_TR_NOOP("One row per value that differs: parameter, channel, the pin that uses the channel and "
+                                                 "the value on each side. Select rows to apply them.")));
+  FToRight->setToolTip(QStringLiteral(QT_TR_NOOP("Write the left values of the selected rows into the right side (the controller: "
+                                                 "verified like any edit; the project: kept in the project)")));
+  FToLeft->setToolTip(QStringLiteral(QT_TR_NOOP("Write the right values of the selected rows into the left side (the controller: "
+                                                "verified like any edit; the project: kept in the project)")));
 
   auto *sides = new QHBoxLayout;
   sides->addWidget(FLeftChoice, 1);
-  sides->addWidget(new QLabel(QStringLiteral("\u2194"), this));
+  sides->addWidget(between);
   sides->addWidget(FRightChoice, 1);
   sides->addWidget(compare);
   auto *filter = new QHBoxLayout;
@@ -70,6 +87,7 @@ TCompareWindow::TCompareWindow(TMainContext &context, TCommissioning &commission
   SetSides(QStringLiteral("device"), QStringLiteral("defaults"));
   // Fits beside the channels view in the smallest main window.
   resize(520, 400);
+  TGTFormCore::TranslateComponents(this, metaObject()->className());
 }
 
 void TCompareWindow::FillSideChoices(QComboBox *box)

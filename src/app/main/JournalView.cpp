@@ -28,6 +28,12 @@ TJournalView::TJournalView(TChangeJournal &journal, QWidget *parent)
   FTable->verticalHeader()->hide();
   FTable->setWordWrap(false);
   FTable->horizontalHeader()->setStretchLastSection(true);
+  // Hints for "What's this?", kept in English: the main window translates
+  // them with its own texts.
+  FFilter->setToolTip(QStringLiteral(QT_TR_NOOP("Show only the changes whose parameter, channel or outcome contain this text")));
+  FCount->setToolTip(QStringLiteral(QT_TR_NOOP("Changes shown of all changes in the journal")));
+  FTable->setWhatsThis(QStringLiteral(QT_TR_NOOP("Every setting and name changed: time, parameter, channel, old and new value, and "
+                                                 "what the controller made of it")));
 
   auto *top = new QHBoxLayout;
   top->addWidget(FFilter, 1);

@@ -9,6 +9,7 @@
 #include "app/Splash.h"
 #include "app/main/DeviceCheck.h"
 #include "app/main/HelpTopics.h"
+#include "app/main/ModalHelpKey.h"
 #include "app/main/WebUpdateCommand.h"
 #include "app/Translation.h"
 #include "widgets/HelpWindow.h"
@@ -47,7 +48,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QShortcut>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -133,6 +133,7 @@ TMainForm::TMainForm(TMainContext &context, QWidget *parent)
     [this] { return FContext.App().Translation().CurrentLanguage(); }, this);
   // Every control with a hint answers in "What's this?" mode.
   qApp->installEventFilter(new TWhatsThisHints(this));
+  qApp->installEventFilter(new TModalHelpKey([this] { ShowHelp(); }, this));
   RegisterViews();
   FCommissioning = new TCommissioningCommands(FContext, *this, *FWindows, *FReports);
   connect(&FCommissioning->Commissioning(), &TCommissioning::CloseDeferred, this, [this](bool waiting) {
@@ -311,6 +312,9 @@ TCommWindow *TMainForm::CommWindow()
 THelpWindow *TMainForm::ShowHelp(const QString &page)
 {
   QString topic = page;
+  // Over an entry of an open menu: the page of that command.
+  if (const auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget()); topic.isEmpty() && menu != nullptr)
+    topic = THelpTopics::PageForCommand(menu->activeAction());
   if (topic.isEmpty()) {
     QWidget *focus = QApplication::focusWidget();
     topic = THelpTopics::PageFor(focus != nullptr ? focus : QApplication::activeWindow());
@@ -599,9 +603,7 @@ TNewProjectWizard *TMainForm::Wizard()
 {
   if (!FWizard) {
     FWizard = new TNewProjectWizard(FEngine, FContext.Configuration(), this);
-    // The wizard runs modal: the main window's F1 cannot reach it.
-    auto *help = new QShortcut(QKeySequence(Qt::Key_F1), FWizard);
-    connect(help, &QShortcut::activated, this, [this] { ShowHelp(); });
+    connect(FWizard, &TNewProjectWizard::HelpRequested, this, [this] { ShowHelp(THelpTopics::PageFor(FWizard)); });
   }
   return FWizard;
 }

@@ -220,14 +220,14 @@ void TNewProjectWizard::BuildPages()
   FNext = button("NextButton", QT_TR_NOOP("&Next"));
   FFinish = button("FinishButton", QT_TR_NOOP("&Go!"));
   FCancel = button("CancelButton", QT_TR_NOOP("&Cancel"));
-  FHelp = button("HelpButton", QT_TR_NOOP("&Hilfe"));
+  FHelp = button("HelpButton", QT_TR_NOOP("&Help"));
   FToStart->hide();
   FToLast->hide();
-  FHelp->setEnabled(false);
   connect(FBack, &QPushButton::clicked, this, &TNewProjectWizard::GoBack);
   connect(FNext, &QPushButton::clicked, this, &TNewProjectWizard::GoNext);
   connect(FFinish, &QPushButton::clicked, this, &QDialog::accept);
   connect(FCancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(FHelp, &QPushButton::clicked, this, &TNewProjectWizard::HelpRequested);
 
   auto *buttons = new QHBoxLayout;
   buttons->addWidget(FHelp);

@@ -57,6 +57,7 @@ public:
   QPushButton *NextButton() const { return FNext; }
   QPushButton *BackButton() const { return FBack; }
   QPushButton *FinishButton() const { return FFinish; }
+  QPushButton *HelpButton() const { return FHelp; }
   TProjectPropertiesFrame *Properties() const { return FProperties; }
   QTimer &AutomaticDetectionPossible() { return FDetectionPossible; }
   QTimer &CheckAutomation() { return FCheckAutomation; }
@@ -67,6 +68,10 @@ public:
   void CheckAutomationTick();
 
   void LanguageChange() override;
+
+signals:
+  // The Help button was pressed: the wizard's page of the manual is wanted.
+  void HelpRequested();
 
 protected:
   void showEvent(QShowEvent *event) override;
