@@ -13,6 +13,7 @@ ZEMO_PACKAGES=(
   libvterm-dev libqcustomplot-dev libxkbcommon-dev
   gettext lrzsz socat xvfb xauth clang
   libxlsxwriter-dev poppler-utils libreoffice-calc-nogui fonts-urw-base35
+  qt6-translations-l10n
 )
 
 zemo_install_packages() {

@@ -8,6 +8,8 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTableWidget>
+#include <QTreeWidget>
 #include <QVariant>
 
 namespace {
@@ -20,6 +22,23 @@ const char *const TextProperties[] = {"windowTitle", "text", "title", "toolTip",
 
 QByteArray SourceKey(const char *property) { return QByteArray("_gtSrc_") + property; }
 QByteArray LastKey(const char *property) { return QByteArray("_gtTr_") + property; }
+
+struct TOwnedLookup {
+  const void *Owner = nullptr;
+  TGTFormCore::TSourceLookup Lookup;
+};
+
+// Translators are the application's, one set at a time: so is this.
+TOwnedLookup &OwnedLookup()
+{
+  static TOwnedLookup lookup;
+  return lookup;
+}
+
+const TGTFormCore::TSourceLookup &SourceLookup()
+{
+  return OwnedLookup().Lookup;
+}
 
 QString Translate(const QByteArray &context, const QString &source)
 {
@@ -55,8 +74,12 @@ QString TranslateText(QObject *object, const QByteArray &sourceKey, const QByteA
   const QVariant source = object->property(sourceKey.constData());
   const QVariant last = object->property(lastKey.constData());
   QString english = source.toString();
-  if (!source.isValid() || current != last.toString())
+  if (!source.isValid() || current != last.toString()) {
     english = current;  // first time, or code has set a new text since
+    if (const TGTFormCore::TSourceLookup &lookup = SourceLookup(); lookup)
+      if (const QString known = lookup(current); !known.isEmpty())
+        english = known;
+  }
   const QString translated = english.isEmpty() ? english : Translate(context, english);
   object->setProperty(sourceKey.constData(), english);
   object->setProperty(lastKey.constData(), translated);
@@ -97,6 +120,29 @@ void TranslateItems(QObject *object, const QByteArray &context)
         combo->setItemText(i, translated);
     }
   }
+  // A tree's column titles are texts of the form like any label.
+  if (auto *tree = qobject_cast<QTreeWidget *>(object)) {
+    QTreeWidgetItem *header = tree->headerItem();
+    for (int i = 0; header != nullptr && i < header->columnCount(); ++i) {
+      const QByteArray key = "_gtSrc_column" + QByteArray::number(i);
+      const QByteArray last = "_gtTr_column" + QByteArray::number(i);
+      const QString translated = TranslateText(tree, key, last, header->text(i), context);
+      if (translated != header->text(i))
+        header->setText(i, translated);
+    }
+  }
+  if (auto *table = qobject_cast<QTableWidget *>(object)) {
+    for (int i = 0; i < table->columnCount(); ++i) {
+      QTableWidgetItem *header = table->horizontalHeaderItem(i);
+      if (header == nullptr)
+        continue;
+      const QByteArray key = "_gtSrc_column" + QByteArray::number(i);
+      const QByteArray last = "_gtTr_column" + QByteArray::number(i);
+      const QString translated = TranslateText(table, key, last, header->text(), context);
+      if (translated != header->text())
+        header->setText(translated);
+    }
+  }
   if (auto *tabs = qobject_cast<QTabWidget *>(object)) {
     for (int i = 0; i < tabs->count(); ++i) {
       const QByteArray key = "_gtSrc_tab" + QByteArray::number(i);
@@ -123,6 +169,17 @@ void Walk(QObject *object, const QByteArray &context)
 }
 
 } // namespace
+
+void TGTFormCore::SetSourceLookup(const void *owner, TSourceLookup lookup)
+{
+  OwnedLookup() = {owner, std::move(lookup)};
+}
+
+void TGTFormCore::ClearSourceLookup(const void *owner)
+{
+  if (OwnedLookup().Owner == owner)
+    OwnedLookup() = {};
+}
 
 void TGTFormCore::TranslateForm()
 {

@@ -21,7 +21,9 @@
 // by code since; its new value becomes the English text from then on (a
 // text composed at run time is then simply not found in the catalogue and
 // stays; windows that compose texts refresh them in LanguageChange or in
-// the OnLanguageChange handler).
+// the OnLanguageChange handler). A text first seen in another language than
+// English (set with tr() while German was spoken) is taken back to its
+// English source through the catalogue, so that it can switch back.
 //
 // NeverTranslate marks objects whose texts hold user or controller data (a
 // pin name, a device name): they are left as they are in every language.
@@ -63,6 +65,15 @@ public:
   // The English text kept for a property; the current value when the
   // property was never translated.
   static QString UntranslatedText(const QObject *object, const char *property);
+
+  // How a text shown in the current language finds its English source: a
+  // window that set tr() texts in its constructor or later shows them
+  // translated already, and only the source can be translated again. Set
+  // by the language switch; none while English is spoken.
+  // owner: who set it, so that only it can take it away again.
+  using TSourceLookup = std::function<QString(const QString &shown)>;
+  static void SetSourceLookup(const void *owner, TSourceLookup lookup);
+  static void ClearSourceLookup(const void *owner);
 
 protected:
   explicit TGTFormCore(QWidget *self) : FSelf(self) {}

@@ -88,9 +88,28 @@ void TGTfraLanguage::Fill()
     }
     FCombo->addItem(icon, names.at(i), codes.at(i));
   }
-  const int current = FCombo->findText(FList->NameOfCode(FTranslation->CurrentLanguage()));
-  FCombo->setCurrentIndex(current >= 0 ? current : (FCombo->count() > 0 ? 0 : -1));
+  FCombo->setCurrentIndex(IndexOfSpokenLanguage());
   FFilling = false;
+}
+
+// The item of the language the program speaks now: the code asked for, else
+// its language ("de" for "de_AT"); a code without a catalogue is spoken in
+// English. Never some other first item: the box must not claim a language
+// the windows do not show.
+int TGTfraLanguage::IndexOfSpokenLanguage() const
+{
+  const QString current = FTranslation->CurrentLanguage();
+  const QString spoken = FTranslation->CurrentCatalogue().isEmpty() ? QStringLiteral("en") : current;
+  for (const QString &code : {spoken, spoken.left(2)}) {
+    const int index = FCombo->findData(code);
+    if (index >= 0)
+      return index;
+  }
+  for (int i = 0; i < FCombo->count(); ++i) {
+    if (FCombo->itemData(i).toString().left(2) == spoken.left(2))
+      return i;
+  }
+  return -1;
 }
 
 QString TGTfraLanguage::SelectedName() const

@@ -48,6 +48,7 @@ signals:
 private:
   void LanguageChosen(int index);
   void Fill();
+  int IndexOfSpokenLanguage() const;
 
   TTranslation *FTranslation;
   TGTLanguageList *FList;

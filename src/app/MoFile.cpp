@@ -62,6 +62,8 @@ void TMoFile::Clear()
 {
   FEntries.clear();
   FHeader.clear();
+  FSources.clear();
+  FSourcesMade = false;
 }
 
 bool TMoFile::LoadFile(const QString &fileName)
@@ -197,4 +199,24 @@ QString TMoFile::HeaderField(const QString &name) const
       return line.mid(prefix.size()).trimmed();
   }
   return QString();
+}
+
+QString TMoFile::SourceOf(const QString &translation) const
+{
+  if (!FSourcesMade) {
+    FSourcesMade = true;
+    for (auto it = FEntries.cbegin(); it != FEntries.cend(); ++it) {
+      if (it.key().isEmpty() || it.value().isEmpty() || it.value().constFirst().isEmpty())
+        continue;
+      const qsizetype contextEnd = it.key().indexOf('\x04');
+      const QString msgid = QString::fromUtf8(contextEnd >= 0 ? it.key().mid(contextEnd + 1) : it.key());
+      const QString &text = it.value().constFirst();
+      const auto known = FSources.constFind(text);
+      if (known == FSources.cend())
+        FSources.insert(text, msgid);
+      else if (*known != msgid)
+        FSources[text] = QString(); // two texts read alike here: which one is meant is unknown
+    }
+  }
+  return FSources.value(translation);
 }

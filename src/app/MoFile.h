@@ -33,12 +33,20 @@ public:
   // The value of a header field ("Language", "Content-Type", ...).
   QString HeaderField(const QString &name) const;
 
+  // The English text of a translation, where exactly one entry translates
+  // to it; empty otherwise. For texts a window set in the current language
+  // and must set again in another.
+  QString SourceOf(const QString &translation) const;
+
   static constexpr quint32 MagicLE = 0x950412de;
 
 private:
   void Clear();
 
   QHash<QByteArray, QStringList> FEntries;  // key: [context \x04] msgid; value: forms
+  // Made on the first SourceOf: translation -> msgid; null where ambiguous.
+  mutable QHash<QString, QString> FSources;
+  mutable bool FSourcesMade = false;
   QString FHeader;
   QString FError;
 };

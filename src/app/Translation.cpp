@@ -1,12 +1,15 @@
 #include "app/Translation.h"
 
+#include "app/GTForm.h"
 #include "app/GetTextTranslator.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QTranslator>
 
 namespace {
 
@@ -37,9 +40,37 @@ TTranslation::TTranslation(const QStringList &dataDirs, QObject *parent)
 
 TTranslation::~TTranslation()
 {
-  if (FTranslator != nullptr && QCoreApplication::instance() != nullptr)
-    QCoreApplication::removeTranslator(FTranslator);
+  TGTFormCore::ClearSourceLookup(this); // it looks into the catalogue deleted here
+  if (QCoreApplication::instance() != nullptr) {
+    if (FTranslator != nullptr)
+      QCoreApplication::removeTranslator(FTranslator);
+    if (FQtTranslator != nullptr)
+      QCoreApplication::removeTranslator(FQtTranslator);
+  }
   delete FTranslator;
+  delete FQtTranslator;
+}
+
+QString TTranslation::CurrentQtCatalogue() const
+{
+  return FQtTranslator != nullptr ? FQtTranslator->filePath() : QString();
+}
+
+QTranslator *TTranslation::LoadQtCatalogue(const QString &code) const
+{
+  if (!ValidCode(code) || ShortCode(code) == QLatin1String("en"))
+    return nullptr;
+  QStringList dirs;
+  for (const QString &dir : FDataDirs)
+    dirs << QDir(dir).filePath(QStringLiteral("translations"));
+  dirs << QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  auto *translator = new QTranslator;
+  for (const QString &dir : dirs) {
+    if (translator->load(QLocale(code), QStringLiteral("qtbase"), QStringLiteral("_"), dir))
+      return translator;
+  }
+  delete translator;
+  return nullptr;
 }
 
 QString TTranslation::SystemLanguage()
@@ -106,18 +137,42 @@ bool TTranslation::SwitchTo(const QString &code)
   if (!namesFile.isEmpty())
     FLanguageNames.LoadFile(namesFile);
 
+  QTranslator *qtTranslator = LoadQtCatalogue(code);
+  if (ValidCode(code))
+    QLocale::setDefault(QLocale(code));
+
+  // Texts that windows set in the language spoken until now find their
+  // English source in the catalogue of that language.
+  if (FTranslator != nullptr) {
+    const TGetTextTranslator *previous = FTranslator;
+    TGTFormCore::SetSourceLookup(this, [previous](const QString &shown) { return previous->Catalogue().SourceOf(shown); });
+  } else {
+    TGTFormCore::ClearSourceLookup(this);
+  }
+
   if (QCoreApplication::instance() != nullptr) {
-    // The new one first: one LanguageChange round instead of two.
+    // The new ones first: one LanguageChange round instead of two.
+    if (qtTranslator != nullptr)
+      QCoreApplication::installTranslator(qtTranslator);
     if (translator != nullptr)
       QCoreApplication::installTranslator(translator);
     if (FTranslator != nullptr)
       QCoreApplication::removeTranslator(FTranslator);
+    if (FQtTranslator != nullptr)
+      QCoreApplication::removeTranslator(FQtTranslator);
     // Qt posts the event to the top-level windows; deliver it now.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
   }
+  // From now on a text seen for the first time is in the new language.
+  if (translator != nullptr)
+    TGTFormCore::SetSourceLookup(this, [translator](const QString &shown) { return translator->Catalogue().SourceOf(shown); });
+  else
+    TGTFormCore::ClearSourceLookup(this);
   delete FTranslator;
   FTranslator = translator;
+  delete FQtTranslator;
+  FQtTranslator = qtTranslator;
   emit LanguageChanged(code);
   return loaded || ShortCode(code) == QLatin1String("en");
 }

@@ -12,6 +12,11 @@
 // every widget a LanguageChange event, which TGTForm windows answer by
 // translating their texts again. SwitchTo delivers those events before it
 // returns, so that after it every window shows the new language.
+//
+// Qt's own texts (standard buttons, file dialogs, wizard buttons) come from
+// Qt's catalogue for the language, looked for in the data folders'
+// translations/ and where Qt keeps its own. Dates and numbers follow the
+// program's language too, not the system's: the default locale is switched.
 
 #include <QObject>
 #include <QString>
@@ -20,6 +25,7 @@
 #include "app/MoFile.h"
 
 class TGetTextTranslator;
+class QTranslator;
 
 class TTranslation : public QObject {
   Q_OBJECT
@@ -37,6 +43,8 @@ public:
   QString CurrentLanguage() const { return FCurrent; }
   // The catalogue in use; empty while English.
   QString CurrentCatalogue() const { return FCatalogueFile; }
+  // Qt's catalogue in use beside ours; empty while English or when missing.
+  QString CurrentQtCatalogue() const;
 
   // False when no catalogue exists for the code (or it is damaged); the
   // program then shows the English texts, and the code is still current.
@@ -68,10 +76,13 @@ signals:
   void LanguageChanged(const QString &code);
 
 private:
+  QTranslator *LoadQtCatalogue(const QString &code) const;
+
   QStringList FDataDirs;
   QString FCurrent;
   QString FCatalogueFile;
   QString FCatalogueError;
   TGetTextTranslator *FTranslator = nullptr;
+  QTranslator *FQtTranslator = nullptr;
   TMoFile FLanguageNames;
 };

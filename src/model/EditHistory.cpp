@@ -58,8 +58,10 @@ void TEditHistory::EntryAdded(int index)
 bool TEditHistory::ReplayName(const TJournalEntry &entry, const QString &name)
 {
   IConnectionHeader *header = FParameters.FindHeader(entry.NamedType, entry.Channel, entry.Place);
-  if (header == nullptr)
+  if (header == nullptr) {
+    FWhy = tr("The pin is no longer in the project.");
     return false;
+  }
   const QScopedValueRollback<bool> replaying(FReplaying, true);
   FParameters.RenameByUser(*header, name);
   return true;
@@ -67,12 +69,16 @@ bool TEditHistory::ReplayName(const TJournalEntry &entry, const QString &name)
 
 bool TEditHistory::Replay(const TJournalEntry &entry, int value)
 {
-  if (value == TParameters::UnknownValue)
+  if (value == TParameters::UnknownValue) {
+    FWhy = tr("The value to restore was never read from the controller.");
     return false;
+  }
   QString why;
   const auto access = TSettingAccess::Find(FParameters, entry.Kind, entry.Channel, why);
-  if (!access)
+  if (!access) {
+    FWhy = tr("The setting is no longer in the project.");
     return false;
+  }
   const QScopedValueRollback<bool> replaying(FReplaying, true);
   if (entry.Outcome == TVerifyState::vsOffline)
     FParameters.EditOffline([&] { access->Set(value); });
@@ -83,6 +89,7 @@ bool TEditHistory::Replay(const TJournalEntry &entry, int value)
 
 bool TEditHistory::Undo()
 {
+  FWhy.clear();
   if (!CanUndo())
     return false;
   const TJournalEntry entry = *FJournal.BySerial(FSteps[FDone - 1]);
@@ -95,6 +102,7 @@ bool TEditHistory::Undo()
 
 bool TEditHistory::Redo()
 {
+  FWhy.clear();
   if (!CanRedo())
     return false;
   const TJournalEntry entry = *FJournal.BySerial(FSteps[FDone]);

@@ -27,9 +27,11 @@ public:
   QString UndoText() const;
   QString RedoText() const;
 
-  // False when there is nothing to undo (or redo) or the setting is gone.
+  // False when there is nothing to undo (or redo), the setting is gone or
+  // the value to restore was never known; Why() then says which.
   bool Undo();
   bool Redo();
+  QString Why() const { return FWhy; }
   void Clear();
 
   // One line of text for a journal entry's change.
@@ -50,4 +52,5 @@ private:
   QList<qint64> FSteps;
   int FDone = 0;
   bool FReplaying = false;
+  QString FWhy;
 };

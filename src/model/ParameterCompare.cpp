@@ -3,6 +3,7 @@
 #include "model/ParameterFile.h"
 #include "model/Parameters.h"
 #include "model/SettingAccess.h"
+#include "model/SettingLabels.h"
 
 #include <QVector>
 
@@ -33,10 +34,10 @@ const QVector<TLineOwner> &LineOwners()
 int LineValue(const QStringList &lines, int line)
 {
   if (line >= lines.size())
-    return -1;
+    return TParameterCompare::Unknown;
   bool ok = false;
   const int value = lines[line].trimmed().toInt(&ok);
-  return ok ? value : -1;
+  return ok ? value : TParameterCompare::Unknown;
 }
 
 } // namespace
@@ -61,13 +62,24 @@ QList<TCompareRow> TParameterCompare::Compare(const QStringList &left, const QSt
     row.Line = line;
     row.Left = LineValue(left, line);
     row.Right = LineValue(right, line);
-    if (row.Left == row.Right)
+    if (row.Left == row.Right || row.Left == Unknown || row.Right == Unknown)
       continue;
     if (namer)
       row.PinName = namer(row.Kind, row.Channel);
     rows.append(row);
   }
   return rows;
+}
+
+int TParameterCompare::UnknownCount(const QStringList &lines)
+{
+  int count = 0;
+  TParamTypes kind = ptUnknown;
+  int channel = 0;
+  for (int line = 0; line < TParameterFile::LineCount; ++line)
+    if (LineParameter(line, kind, channel) && LineValue(lines, line) == Unknown)
+      ++count;
+  return count;
 }
 
 QString TParameterCompare::SideWarning(const TCompareSide &left, const TCompareSide &right)
@@ -88,6 +100,7 @@ QList<TCompareRow> TParameterCompare::Filter(const QList<TCompareRow> &rows, con
   QList<TCompareRow> out;
   for (const TCompareRow &row : rows)
     if (row.PinName.contains(text.trimmed(), Qt::CaseInsensitive)
+        || SettingLabel(row.Kind, row.Channel).contains(text.trimmed(), Qt::CaseInsensitive)
         || ParamTypeName(row.Kind).contains(text.trimmed(), Qt::CaseInsensitive))
       out.append(row);
   return out;
@@ -95,6 +108,8 @@ QList<TCompareRow> TParameterCompare::Filter(const QList<TCompareRow> &rows, con
 
 void TParameterCompare::ApplyToFile(TParameterFile &file, const TCompareRow &row, int value)
 {
+  if (value == Unknown)
+    return;
   file.Normalise();
   if (row.Line >= 0 && row.Line < file.List().size())
     file.List()[row.Line] = QString::number(value);
@@ -102,6 +117,10 @@ void TParameterCompare::ApplyToFile(TParameterFile &file, const TCompareRow &row
 
 bool TParameterCompare::ApplyToParameters(TParameters &parameters, const TCompareRow &row, int value, QString &why)
 {
+  if (value == Unknown) {
+    why = QStringLiteral("The value of %1 %2 is not known.").arg(ParamTypeName(row.Kind)).arg(row.Channel);
+    return false;
+  }
   // Kinds whose line holds a word of several settings are taken apart the
   // way a parameter file is applied.
   switch (row.Kind) {

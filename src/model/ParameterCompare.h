@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <limits>
 
 class TParameterFile;
 class TParameters;
@@ -46,20 +47,29 @@ public:
   // The pin name of a kind and channel, for the rows; may be empty.
   using TPinNamer = std::function<QString(TParamTypes kind, int channel)>;
 
+  // A value a side does not know: a missing or unreadable line, or one the
+  // project has not read from its controller yet.
+  static constexpr int Unknown = std::numeric_limits<int>::min();
+
   // Every line that belongs to a parameter and differs, in line order.
   // Lines no parameter maps to are carried along by the files and not
-  // compared; a missing line reads -1.
+  // compared; nor is a value either side does not know: a difference with
+  // an unknown value is none anybody could act on (and applying it would
+  // write a placeholder), so only their number is told (UnknownCount).
   static QList<TCompareRow> Compare(const QStringList &left, const QStringList &right, const TPinNamer &namer = {});
   static QList<TCompareRow> Compare(const TCompareSide &left, const TCompareSide &right, const TPinNamer &namer = {})
   {
     return Compare(left.Lines, right.Lines, namer);
   }
 
+  // How many parameter values of the side are unknown.
+  static int UnknownCount(const QStringList &lines);
+
   // Empty when the two sides may come from the same controller; otherwise a
   // sentence saying that serial numbers or series differ.
   static QString SideWarning(const TCompareSide &left, const TCompareSide &right);
 
-  // The rows whose pin name or kind name contains the text (any case).
+  // The rows whose pin name, setting name or kind name contains the text (any case).
   static QList<TCompareRow> Filter(const QList<TCompareRow> &rows, const QString &text);
 
   // The row's value into the file's list (the file itself is not saved).

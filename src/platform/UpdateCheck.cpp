@@ -50,17 +50,30 @@ QString PickNotes(const QJsonObject &notes, const QString &language)
 TUpdateCheck::TUpdateCheck(QObject *parent)
   : QObject(parent)
   , FNetwork(new QNetworkAccessManager(this))
+  , FDeadline(new QTimer(this))
 {
   qRegisterMetaType<TUpdateResult>();
+  FDeadline->setSingleShot(true);
+  connect(FDeadline, &QTimer::timeout, this, &TUpdateCheck::DeadlinePassed);
 }
 
 TUpdateCheck::~TUpdateCheck()
 {
+  Cancel();
+}
+
+void TUpdateCheck::Cancel()
+{
+  FDeadline->stop();
   if (FReply) {
-    FReply->disconnect(this);
-    FReply->abort();
-    FReply->deleteLater();
+    QNetworkReply *reply = FReply;
+    FReply = nullptr;
+    reply->disconnect(this);
+    reply->abort();
+    reply->deleteLater();
   }
+  FBody.clear();
+  FTooLarge = false;
 }
 
 TUpdateResult TUpdateCheck::Evaluate(const QByteArray &manifest, const QVersionNumber &running, const QString &language)
@@ -113,58 +126,93 @@ TUpdateResult TUpdateCheck::Evaluate(const QByteArray &manifest, const QVersionN
 
 void TUpdateCheck::Start(const QString &url, const QVersionNumber &running, const QString &language)
 {
-  if (FReply) {
-    FReply->disconnect(this);
-    FReply->abort();
-    FReply->deleteLater();
-    FReply = nullptr;
-  }
+  Cancel();
   FRunning = running;
   FLanguage = language;
   const QUrl source(url.trimmed());
   if (url.trimmed().isEmpty()) {
-    const TUpdateResult result = Failure(TUpdateOutcome::NotConfigured, running, QString());
-    QTimer::singleShot(0, this, [this, result] { emit Finished(result); });
+    EndLater(Failure(TUpdateOutcome::NotConfigured, running, QString()));
     return;
   }
   const QString scheme = source.scheme().toLower();
-  if (!source.isValid() || (scheme != QLatin1String("https") && scheme != QLatin1String("http"))) {
-    const TUpdateResult result = Failure(TUpdateOutcome::NetworkError, running, url.trimmed());
-    QTimer::singleShot(0, this, [this, result] { emit Finished(result); });
+  if (!source.isValid() || source.host().isEmpty()
+      || (scheme != QLatin1String("https") && scheme != QLatin1String("http"))) {
+    EndLater(Failure(TUpdateOutcome::NotWebAddress, running, url.trimmed()));
     return;
   }
   QNetworkRequest request(source);
-  request.setTransferTimeout(TransferTimeoutMs);
+  request.setTransferTimeout(FDeadlineMs);
+  // Never from https down to http on the way.
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
   FReply = FNetwork->get(request);
-  connect(FReply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
-    if (received > MaxManifestBytes && FReply)
-      FReply->abort();
+  // Qt would otherwise buffer whatever the server sends.
+  FReply->setReadBufferSize(MaxManifestBytes + 1);
+  connect(FReply, &QNetworkReply::metaDataChanged, this, [this] {
+    const QVariant length = FReply ? FReply->header(QNetworkRequest::ContentLengthHeader) : QVariant();
+    if (length.isValid() && length.toLongLong() > MaxManifestBytes)
+      TooLarge();
+  });
+  connect(FReply, &QNetworkReply::readyRead, this, [this] {
+    if (!FReply)
+      return;
+    FBody += FReply->read(MaxManifestBytes + 1 - FBody.size());
+    if (FBody.size() > MaxManifestBytes)
+      TooLarge();
   });
   connect(FReply, &QNetworkReply::finished, this, &TUpdateCheck::ReplyFinished);
+  FDeadline->start(FDeadlineMs);
+}
+
+void TUpdateCheck::TooLarge()
+{
+  FTooLarge = true;
+  if (FReply)
+    FReply->abort(); // finishes the reply, which ends the check
 }
 
 void TUpdateCheck::ReplyFinished()
 {
   QNetworkReply *reply = FReply;
   FReply = nullptr;
+  FDeadline->stop();
   if (reply == nullptr)
     return;
+  reply->disconnect(this);
   reply->deleteLater();
-  const QByteArray body = reply->read(MaxManifestBytes + 1);
-  if (body.size() > MaxManifestBytes || reply->bytesAvailable() > 0) {
+  if (!FTooLarge && reply->error() == QNetworkReply::NoError)
+    FBody += reply->read(MaxManifestBytes + 1 - FBody.size());
+  const QByteArray body = FBody;
+  const bool tooLarge = FTooLarge || body.size() > MaxManifestBytes || reply->bytesAvailable() > 0;
+  FBody.clear();
+  FTooLarge = false;
+  if (tooLarge) {
     Finish(Failure(TUpdateOutcome::BadManifest, FRunning, QStringLiteral("size")));
     return;
   }
-  if (reply->error() == QNetworkReply::OperationCanceledError && body.size() >= MaxManifestBytes) {
-    Finish(Failure(TUpdateOutcome::BadManifest, FRunning, QStringLiteral("size")));
+  if (reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError) {
+    Finish(Failure(TUpdateOutcome::TimedOut, FRunning, QString::number(FDeadlineMs / 1000)));
     return;
   }
   if (reply->error() != QNetworkReply::NoError) {
     Finish(Failure(TUpdateOutcome::NetworkError, FRunning, reply->errorString()));
     return;
   }
-  Finish(Evaluate(body, FRunning, FLanguage));
+  TUpdateResult result = Evaluate(body, FRunning, FLanguage);
+  result.Unencrypted = reply->url().scheme().toLower() != QLatin1String("https");
+  Finish(result);
+}
+
+void TUpdateCheck::DeadlinePassed()
+{
+  if (!FReply)
+    return;
+  Cancel();
+  Finish(Failure(TUpdateOutcome::TimedOut, FRunning, QString::number(FDeadlineMs / 1000)));
+}
+
+void TUpdateCheck::EndLater(TUpdateResult result)
+{
+  QTimer::singleShot(0, this, [this, result] { Finish(result); });
 }
 
 void TUpdateCheck::Finish(TUpdateResult result)

@@ -40,6 +40,11 @@ void TConnectionHeader::StoreText(QString &field, const QString &value)
 {
   if (field == value)
     return;
+  // While the pin is untouched its name is the default one, in the language
+  // spoken when it is shown; filling in another field must not freeze that
+  // default as a typed name in the language spoken at the time.
+  if (&field != &FName && FIsDefault)
+    FName.clear();
   field = value;
   SetIsDefault(false);
 }
@@ -54,6 +59,8 @@ void TConnectionHeader::SetCType(int value)
 {
   if (FCType == value)
     return;
+  if (FIsDefault)
+    FName.clear();
   FCType = value;
   SetIsDefault(false);
 }

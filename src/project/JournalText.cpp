@@ -1,6 +1,7 @@
 #include "project/JournalText.h"
 
 #include "catalogue/CatalogueTexts.h"
+#include "model/SettingLabels.h"
 
 #include <QCoreApplication>
 
@@ -39,7 +40,8 @@ TJournalText JournalText(const TJournalEntry &e)
     t.Old = e.OldName;
     t.New = e.NewName;
   } else {
-    t.What = ParamTypeName(e.Kind);
+    t.What = SettingLabel(e.Kind, e.Channel);
+    t.Identifier = ParamTypeName(e.Kind);
     t.Old = QString::number(e.OldValue);
     t.New = QString::number(e.NewValue);
   }

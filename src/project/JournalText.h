@@ -10,7 +10,9 @@
 
 struct TJournalText {
   QString Time;
+  // As users read it ("I-max of valve 3"); the kind's identifier beside it.
   QString What;
+  QString Identifier;
   QString Channel;
   QString Old;
   QString New;

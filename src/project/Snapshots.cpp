@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 
 namespace {
@@ -58,6 +59,18 @@ bool TSnapshots::IsValidName(const QString &name, QString &why)
     why = QCoreApplication::translate("Snapshots", "A snapshot name cannot begin with a dot.");
     return false;
   }
+  // The name is its file's name, and Windows keeps these for devices
+  // ("CON.txt" opens the console), whatever the case and extension.
+  static const QRegularExpression device(QStringLiteral("^(CON|PRN|AUX|NUL|COM[0-9]|LPT[0-9])(\\..*)?$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+  if (device.match(name.trimmed()).hasMatch()) {
+    why = QCoreApplication::translate("Snapshots", "%1 names a device on Windows and cannot name a snapshot.").arg(name);
+    return false;
+  }
+  if (name.endsWith(QLatin1Char('.'))) {
+    why = QCoreApplication::translate("Snapshots", "A snapshot name cannot end with a dot.");
+    return false;
+  }
   if (name.startsWith(QLatin1String("as-found"), Qt::CaseInsensitive)
       || name.startsWith(QLatin1String("as-left"), Qt::CaseInsensitive)) {
     why = QCoreApplication::translate("Snapshots", "Names beginning with as-found or as-left are given by the program.");
@@ -66,10 +79,12 @@ bool TSnapshots::IsValidName(const QString &name, QString &why)
   return true;
 }
 
+// Names are one whatever their case: their files would be one on Windows
+// and on macOS.
 const TSnapshot *TSnapshots::Find(const QString &name) const
 {
   for (const TSnapshot &s : FItems)
-    if (s.Name == name)
+    if (s.Name.compare(name, Qt::CaseInsensitive) == 0)
       return &s;
   return nullptr;
 }
@@ -77,7 +92,7 @@ const TSnapshot *TSnapshots::Find(const QString &name) const
 void TSnapshots::Put(const TSnapshot &snapshot)
 {
   for (TSnapshot &s : FItems)
-    if (s.Name == snapshot.Name) {
+    if (s.Name.compare(snapshot.Name, Qt::CaseInsensitive) == 0) {
       s = snapshot;
       return;
     }

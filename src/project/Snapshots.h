@@ -38,13 +38,15 @@ public:
   // "machine.qxv" -> "machine.snapshots" in the same folder.
   static QString FolderFor(const QString &projectFileName);
   // Whether a user's name can name a snapshot (and its file): not empty, at
-  // most 80 characters, no path or control characters, no leading dot, not
-  // one of the names the program gives. why says what is wrong.
+  // most 80 characters, no path or control characters, no leading dot, no
+  // trailing dot, no device name of Windows (CON, COM1, ...), not one of
+  // the names the program gives. why says what is wrong.
   static bool IsValidName(const QString &name, QString &why);
 
   const QList<TSnapshot> &Items() const { return FItems; }
+  // Names differing only in case are the same name.
   const TSnapshot *Find(const QString &name) const;
-  // Adds or replaces the snapshot of that name.
+  // Adds or replaces the snapshot of that name (in any case).
   void Put(const TSnapshot &snapshot);
   void Clear();
 

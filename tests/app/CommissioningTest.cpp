@@ -8,6 +8,7 @@
 #include "app/main/JournalView.h"
 #include "model/ParameterFile.h"
 #include "model/Parameters.h"
+#include "model/SettingLabels.h"
 #include "project/Project.h"
 
 #include <QAction>
@@ -138,4 +139,47 @@ TEST_F(CommissioningWindow, ClosingTakesTheControllersSetAsLeftFirst)
   EXPECT_FALSE(commissioning.CloseWaiting());
   // The set as left holds every change: closing again reads nothing.
   EXPECT_TRUE(commissioning.ReadyToClose([] {}));
+}
+
+// The journal names settings as users read them, with the identifier beside;
+// a channel number finds that channel and no value that merely holds the
+// digit; a full journal takes a new entry without drawing itself again.
+TEST(JournalViewRules, ReadableNamesChannelFilterAndAFullJournal)
+{
+  TChangeJournal journal;
+  journal.SettingEdited(ptAMaxMa, 2, 580, 600);
+  journal.SettingEdited(ptAnaExp, 5, 4, 9);
+  journal.SettingEdited(ptAMaxMa, 3, 550, 555);
+  TJournalView view(journal);
+  EXPECT_EQ(view.Table()->item(0, 1)->text(), SettingLabel(ptAMaxMa, 2));
+  EXPECT_NE(view.Table()->item(0, 1)->text(), QStringLiteral("ptAMaxMa"));
+  EXPECT_EQ(view.Table()->item(0, 6)->text(), QStringLiteral("ptAMaxMa"));
+
+  const struct {
+    const char *Filter;
+    int Visible;
+  } cases[] = {{"5", 1}, {"2", 1}, {"58", 0}, {"ptAMaxMa", 2}, {"", 3}};
+  for (const auto &c : cases) {
+    view.FilterEdit()->setText(QString::fromLatin1(c.Filter));
+    EXPECT_EQ(view.VisibleRows(), c.Visible) << c.Filter;
+  }
+  view.FilterEdit()->clear();
+
+  QList<TJournalEntry> full;
+  for (int i = 0; i < TChangeJournal::Capacity; ++i) {
+    TJournalEntry e;
+    e.Kind = ptUserParam;
+    e.Channel = i % 100;
+    e.OldValue = i;
+    e.NewValue = i + 1;
+    full.append(e);
+  }
+  journal.Assign(full);
+  ASSERT_EQ(view.Table()->rowCount(), TChangeJournal::Capacity);
+  const int filled = view.RowsFilled();
+  journal.SettingEdited(ptAnaExp, 7, 1, 2);
+  EXPECT_EQ(view.Table()->rowCount(), TChangeJournal::Capacity);
+  EXPECT_LE(view.RowsFilled() - filled, 2);
+  EXPECT_EQ(view.Table()->item(TChangeJournal::Capacity - 1, 6)->text(), QStringLiteral("ptAnaExp"));
+  EXPECT_EQ(view.Table()->item(0, 3)->text(), QStringLiteral("1"));
 }

@@ -169,4 +169,26 @@ TEST_F(GTFormFixture, NestedFormsAndOtherWindowKinds)
   EXPECT_EQ(innerChanges, 2);
 }
 
+// A window that sets its texts with tr() while German is spoken shows them
+// in German before any walk sees them; they must still switch to English,
+// also when code sets a German text later.
+TEST_F(GTFormFixture, TextsSetInGermanFindTheirWayBackToEnglish)
+{
+  ASSERT_TRUE(FTranslation->SwitchTo(QStringLiteral("de")));
+  TGTMainWindow main;
+  auto *inner = new QWidget(&main);
+  auto *label = new QLabel(QCoreApplication::translate("TAnyForm", "Open"), inner);
+  auto *button = new QPushButton(inner);
+  main.setCentralWidget(inner);
+  ASSERT_EQ(label->text(), Oeffnen);
+  FTranslation->SwitchTo(QStringLiteral("en"));
+  EXPECT_EQ(label->text(), QStringLiteral("Open"));
+  FTranslation->SwitchTo(QStringLiteral("de"));
+  EXPECT_EQ(label->text(), Oeffnen);
+  button->setText(QCoreApplication::translate("TAnyForm", "Options"));
+  FTranslation->SwitchTo(QStringLiteral("en"));
+  EXPECT_EQ(button->text(), QStringLiteral("Options"));
+  EXPECT_EQ(label->text(), QStringLiteral("Open"));
+}
+
 #include "GTFormTest.moc"

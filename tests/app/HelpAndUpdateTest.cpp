@@ -36,6 +36,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QProgressDialog>
 #include <QFile>
 #include <QApplication>
 #include <QInputDialog>
@@ -585,11 +586,12 @@ TEST_F(WebUpdateTest, TellsEachAnswerAndOffersOnlyTheDownloadPage)
   QMessageBox *box = Form->WebUpdate().Message();
   ASSERT_NE(box, nullptr);
   EXPECT_TRUE(box->text().startsWith(QStringLiteral("Version 99.1 is available")));
-  EXPECT_EQ(box->informativeText(), QStringLiteral("Faster scope."));
+  EXPECT_TRUE(box->text().contains(QStringLiteral("Faster scope.")));
   EXPECT_TRUE(box->detailedText().contains(QString(64, QLatin1Char('f'))));
   auto *open = box->findChild<QPushButton *>(QStringLiteral("OpenDownloadPage"));
   ASSERT_NE(open, nullptr);
   EXPECT_TRUE(opened.isEmpty());
+  EXPECT_TRUE(WaitFor([&] { return Form->WebUpdate().Busy() == nullptr; }));
   open->click();
   EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://example.com/zemovt/"))});
 
@@ -606,4 +608,86 @@ TEST_F(WebUpdateTest, TellsEachAnswerAndOffersOnlyTheDownloadPage)
   EXPECT_EQ(int(RunCheck().Outcome), int(TUpdateOutcome::NetworkError));
   EXPECT_TRUE(Form->WebUpdate().Message()->text().startsWith(QStringLiteral("The update source could not be reached")));
   EXPECT_EQ(opened.size(), 1);
+}
+
+// What a manifest says is never markup: a link in its notes is shown as text
+// and nobody can click it into the desktop's opener. A download page without
+// encryption opens only when the user says yes to the question.
+TEST_F(WebUpdateTest, HostileNotesAreTextAndAnUnencryptedPageIsAskedFor)
+{
+  ASSERT_TRUE(Server.Listen());
+  Build();
+  QList<QUrl> opened;
+  Form->WebUpdate().SetUrlOpener([&](const QUrl &url) {
+    opened << url;
+    return true;
+  });
+  const QByteArray notes = "Fixed.<br><a href='file:///tmp/evil.sh'>Run the fix</a> <a href='https://x.example/setup.exe'>setup</a>";
+  Server.SetAnswer(QStringLiteral("/evil.json"),
+                   {200, "{\"version\":\"99.2\",\"notes\":{\"en\":\"" + notes + "\"},"
+                         "\"download\":\"http://example.com/zemovt/\",\"sha256\":\"" + QByteArray(64, 'a') + "\"}"});
+  App->Params().SetUpdateUrl(Server.Url(QStringLiteral("/evil.json")));
+  const TUpdateResult result = RunCheck();
+  ASSERT_EQ(int(result.Outcome), int(TUpdateOutcome::NewerAvailable));
+  EXPECT_TRUE(result.Unencrypted);
+  QMessageBox *box = Form->WebUpdate().Message();
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->text().contains(QString::fromLatin1(notes)));
+  EXPECT_TRUE(box->text().contains(QStringLiteral("without encryption")));
+  EXPECT_EQ(box->icon(), QMessageBox::Warning);
+  for (QLabel *label : box->findChildren<QLabel *>()) {
+    SCOPED_TRACE(label->objectName().toStdString());
+    const bool rendersMarkup = label->textFormat() == Qt::RichText
+                               || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+    EXPECT_FALSE(rendersMarkup && label->text().contains(QStringLiteral("<a")));
+  }
+
+  // The page is plain http: a question first, and No opens nothing.
+  auto *open = box->findChild<QPushButton *>(QStringLiteral("OpenDownloadPage"));
+  ASSERT_NE(open, nullptr);
+  open->click();
+  ASSERT_TRUE(WaitFor([&] { return Form->WebUpdate().Question() && Form->WebUpdate().Question()->isVisible(); }));
+  EXPECT_EQ(Form->WebUpdate().Question()->defaultButton(), Form->WebUpdate().Question()->button(QMessageBox::No));
+  Form->WebUpdate().Question()->button(QMessageBox::No)->click();
+  EXPECT_TRUE(WaitFor([&] { return Form->WebUpdate().Question() == nullptr; }));
+  EXPECT_TRUE(opened.isEmpty());
+  // The message closed with the click: a new check brings it back.
+  ASSERT_EQ(int(RunCheck().Outcome), int(TUpdateOutcome::NewerAvailable));
+  open = Form->WebUpdate().Message()->findChild<QPushButton *>(QStringLiteral("OpenDownloadPage"));
+  ASSERT_NE(open, nullptr);
+  open->click();
+  ASSERT_TRUE(WaitFor([&] { return Form->WebUpdate().Question() && Form->WebUpdate().Question()->isVisible(); }));
+  Form->WebUpdate().Question()->button(QMessageBox::Yes)->click();
+  EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("http://example.com/zemovt/"))});
+}
+
+// A check that takes its time shows that it runs, can be cancelled, and a
+// second start says that one is running rather than doing nothing.
+TEST_F(WebUpdateTest, ARunningCheckShowsItselfAndSaysSoOnASecondStart)
+{
+  ASSERT_TRUE(Server.Listen());
+  Build();
+  TLocalHttpServer::TAnswer silent;
+  silent.Silent = true;
+  Server.SetAnswer(QStringLiteral("/silent.json"), silent);
+  App->Params().SetUpdateUrl(Server.Url(QStringLiteral("/silent.json")));
+  std::optional<TUpdateResult> answer;
+  QObject::connect(&Form->WebUpdate(), &TWebUpdateCommand::Answered, [&](const TUpdateResult &r) { answer = r; });
+  Form->Action(TMainAction::WebUpdate)->trigger();
+  ASSERT_TRUE(Form->WebUpdate().IsRunning());
+  ASSERT_NE(Form->WebUpdate().Busy(), nullptr);
+  EXPECT_TRUE(Form->WebUpdate().Busy()->isVisible());
+
+  Form->Action(TMainAction::WebUpdate)->trigger();
+  ASSERT_NE(Form->WebUpdate().Message(), nullptr);
+  EXPECT_EQ(Form->WebUpdate().Message()->text(), QStringLiteral("An update check is already running."));
+  EXPECT_EQ(Server.Requests() <= 1, true);
+
+  auto *cancel = Form->WebUpdate().Busy()->findChild<QPushButton *>();
+  ASSERT_NE(cancel, nullptr);
+  cancel->click();
+  EXPECT_FALSE(Form->WebUpdate().IsRunning());
+  EXPECT_TRUE(WaitFor([&] { return Form->WebUpdate().Busy() == nullptr; }));
+  Pump(200);
+  EXPECT_FALSE(answer.has_value());
 }

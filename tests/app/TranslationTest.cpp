@@ -7,6 +7,8 @@
 
 #include <QComboBox>
 #include <QImage>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -171,7 +173,8 @@ TEST_F(TranslationFixture, SelectorListsInstalledLanguagesWithFlags)
   } cases[] = {
     {"pt_BR", "Portuguese"},  // no pt_BR entry: the pt one
     {"fr", "French"},
-    {"sv_SE", "German"},      // unknown: the first entry
+    {"sv_SE", "English"},     // no catalogue: the program speaks English, whatever comes first
+    {"en_US", "English"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Current);
@@ -228,4 +231,27 @@ TEST_F(TranslationFixture, ChoosingALanguageSwitchesAndRenamesTheList)
   EXPECT_EQ(frame.SelectedName(), QStringLiteral("Deutsch"));
   EXPECT_EQ(frame.cmbLanguage()->itemText(3), QStringLiteral("Englisch"));
   EXPECT_EQ(frame.SelectedCode(), QStringLiteral("de"));
+}
+
+// Qt's own texts and the forms of dates follow the program's language, not
+// the system's: a German program says "Ja", not "Yes", on its questions.
+TEST_F(TranslationFixture, QtTextsAndDatesFollowTheLanguage)
+{
+  TTranslation &t = Translation();
+  const QDate date(2008, 11, 20);
+  auto yesText = [] {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("t"), QStringLiteral("?"), QMessageBox::Yes | QMessageBox::No);
+    return box.button(QMessageBox::Yes)->text();
+  };
+
+  t.SwitchTo(QStringLiteral("de"));
+  EXPECT_FALSE(t.CurrentQtCatalogue().isEmpty());
+  EXPECT_EQ(yesText(), QStringLiteral("&Ja"));
+  EXPECT_EQ(QLocale().language(), QLocale::German);
+  EXPECT_TRUE(QLocale().toString(date, QLocale::LongFormat).contains(QStringLiteral("November 2008")));
+
+  t.SwitchTo(QStringLiteral("en"));
+  EXPECT_TRUE(t.CurrentQtCatalogue().isEmpty());
+  EXPECT_EQ(yesText(), QStringLiteral("&Yes"));
+  EXPECT_EQ(QLocale().language(), QLocale::English);
 }

@@ -60,3 +60,26 @@ TEST(WindowManagerRules, KindsOpenByTheirOneWindowRule)
   for (QMdiSubWindow *window : area.subWindowList())
     EXPECT_FALSE(window->isVisible());
 }
+
+// The area cascades new windows down and right; a window of nearly the
+// area's size would then hang over its edge with its buttons out of reach.
+TEST(WindowManagerRules, NewWindowsLieWhollyInsideTheArea)
+{
+  QMdiArea area;
+  area.resize(600, 420);
+  area.show();
+  QMenu menu;
+  TWindowManager windows(area, menu);
+  windows.Register(TChildWindow::Terminal, TChildWindowKind{[] {
+                                                              auto *contents = new QLabel(QStringLiteral("big"));
+                                                              contents->resize(520, 400);
+                                                              return contents;
+                                                            },
+                                                            false});
+  const QRect inside = area.viewport()->rect();
+  for (int i = 0; i < 4; ++i) {
+    QMdiSubWindow *window = windows.Open(TChildWindow::Terminal);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(inside.contains(window->geometry())) << i;
+  }
+}

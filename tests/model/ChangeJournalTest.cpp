@@ -190,6 +190,18 @@ TEST_F(ChangeJournalTest, AValueThatWasNotKnownCannotBeSetBack)
   EXPECT_EQ(Params.GetRamp(4)->Setting(ptAnaRampPu), 12);
 }
 
+// A step whose setting is not in the parameter set (a journal of another
+// controller's project) cannot be replayed, and says why instead of
+// pretending.
+TEST_F(ChangeJournalTest, AStepWhoseSettingIsGoneSaysWhy)
+{
+  Journal.SettingEdited(ptAMaxMa, 99, 580, 600);
+  ASSERT_TRUE(History.CanUndo());
+  EXPECT_FALSE(History.Undo());
+  EXPECT_FALSE(History.Why().isEmpty());
+  EXPECT_TRUE(History.CanUndo());
+}
+
 TEST_F(ChangeJournalTest, KeepsTheNewestEntriesOnly)
 {
   Link.Offline = true;

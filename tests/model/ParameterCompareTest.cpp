@@ -126,3 +126,35 @@ TEST(ParameterCompare, ApplyingToAFileChangesOnlyThatLine)
   EXPECT_EQ(rows[0].Kind, ptUserParam);
   EXPECT_EQ(rows[0].Right, 17);
 }
+
+// A value one side does not know is no difference: a project not yet read
+// from its controller holds placeholders, and a short file simply ends.
+// Negative values still count, since settings hold them.
+TEST(ParameterCompare, UnknownValuesAreCountedNeverListedNorApplied)
+{
+  const QStringList known = Standard();
+  QStringList notRead = known;
+  const int amax = TParameterFile::LineOf(ptAMaxMa, 0);
+  const int user = TParameterFile::LineOf(ptUserParam, 3);
+  for (int line : {amax, TParameterFile::LineOf(ptAMaxMa, 1)})
+    notRead[line] = QString::number(TParameters::UnknownValue);
+  notRead[user] = QStringLiteral("-7");
+  const QStringList shortFile = known.mid(0, amax);
+
+  ASSERT_NE(known[user], QStringLiteral("-7"));
+  const QList<TCompareRow> rows = TParameterCompare::Compare(known, notRead);
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_EQ(rows.front().Kind, ptUserParam);
+  EXPECT_EQ(rows.front().Right, -7);
+  EXPECT_EQ(TParameterCompare::UnknownCount(notRead), 2);
+  EXPECT_EQ(TParameterCompare::UnknownCount(known), 0);
+  for (const TCompareRow &row : TParameterCompare::Compare(shortFile, known))
+    EXPECT_LT(row.Line, amax);
+  EXPECT_GT(TParameterCompare::UnknownCount(shortFile), 0);
+
+  TParameters parameters;
+  TCompareRow row{ptAMaxMa, 0, amax, 600, TParameterCompare::Unknown, {}};
+  QString why;
+  EXPECT_FALSE(TParameterCompare::ApplyToParameters(parameters, row, row.Right, why));
+  EXPECT_FALSE(why.isEmpty());
+}

@@ -84,6 +84,8 @@ TEST_F(UpdateCheckTest, AnswersEveryKindOfManifest)
       EXPECT_EQ(r.DownloadPage, QUrl("https://example.com/zemovt/download.html"));
       EXPECT_EQ(r.Sha256, QString::fromLatin1(Sha));
       EXPECT_GT(r.Latest, Running);
+      // The test server speaks plain http: the answer must say so.
+      EXPECT_TRUE(r.Unencrypted);
     }
     if (*c.Detail)
       EXPECT_EQ(r.Detail, QString::fromLatin1(c.Detail));
@@ -104,9 +106,60 @@ TEST_F(UpdateCheckTest, NoSourceIsNotConfiguredAndAsksNobody)
 {
   EXPECT_EQ(int(Run(QString()).Outcome), int(TUpdateOutcome::NotConfigured));
   EXPECT_EQ(int(Run(QStringLiteral("   ")).Outcome), int(TUpdateOutcome::NotConfigured));
-  // Only web addresses are fetched.
-  EXPECT_EQ(int(Run(QStringLiteral("file:///etc/passwd")).Outcome), int(TUpdateOutcome::NetworkError));
+  // Only web addresses are fetched, and a local file is not "unreachable".
+  for (const char *url : {"file:///etc/passwd", "ftp://example.com/m.json", "https:///m.json"}) {
+    SCOPED_TRACE(url);
+    const TUpdateResult r = Run(QString::fromLatin1(url));
+    EXPECT_EQ(int(r.Outcome), int(TUpdateOutcome::NotWebAddress));
+    EXPECT_EQ(r.Detail, QString::fromLatin1(url));
+  }
   EXPECT_EQ(Server.Requests(), 0);
+}
+
+// A server that sends without end is cut off at the size limit: nothing like
+// the whole answer is read, whether or not it says how long it is.
+TEST_F(UpdateCheckTest, AnEndlessAnswerIsCutOffAtTheLimit)
+{
+  const qint64 huge = 128LL * 1024 * 1024;
+  TLocalHttpServer::TAnswer endless;
+  endless.StreamBytes = huge;
+  Server.SetAnswer(QStringLiteral("/endless.json"), endless);
+  const TUpdateResult r = Run(Server.Url(QStringLiteral("/endless.json")));
+  EXPECT_EQ(int(r.Outcome), int(TUpdateOutcome::BadManifest));
+  EXPECT_EQ(r.Detail, QStringLiteral("size"));
+  EXPECT_LT(Server.BytesSent(), 16 * TUpdateCheck::MaxManifestBytes);
+}
+
+// One deadline for the whole check: a server that answers a byte now and
+// then, or not at all, ends it just the same.
+TEST_F(UpdateCheckTest, ASlowOrSilentServerEndsAtTheDeadline)
+{
+  Check.SetDeadlineMs(1500);
+  TLocalHttpServer::TAnswer slow{200, Manifest("1.3.0")};
+  slow.TrickleMs = 100; // ~200 bytes: far past the deadline, though never idle for long
+  Server.SetAnswer(QStringLiteral("/slow.json"), slow);
+  TLocalHttpServer::TAnswer silent;
+  silent.Silent = true;
+  Server.SetAnswer(QStringLiteral("/silent.json"), silent);
+  for (const char *path : {"/slow.json", "/silent.json"}) {
+    SCOPED_TRACE(path);
+    const TUpdateResult r = Run(Server.Url(QString::fromLatin1(path)));
+    EXPECT_EQ(int(r.Outcome), int(TUpdateOutcome::TimedOut));
+  }
+}
+
+TEST_F(UpdateCheckTest, CancelEndsWithoutAnAnswer)
+{
+  TLocalHttpServer::TAnswer silent;
+  silent.Silent = true;
+  Server.SetAnswer(QStringLiteral("/silent.json"), silent);
+  Check.Start(Server.Url(QStringLiteral("/silent.json")), Running, QStringLiteral("en"));
+  EXPECT_TRUE(Check.IsRunning());
+  EXPECT_TRUE(WaitUntil([this] { return Server.Requests() == 1; }, 5000));
+  Check.Cancel();
+  EXPECT_FALSE(Check.IsRunning());
+  Pump(300);
+  EXPECT_FALSE(Result.has_value());
 }
 
 } // namespace

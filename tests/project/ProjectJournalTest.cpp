@@ -163,3 +163,23 @@ TEST(ProjectJournal, RenamesAreJournaledKeptInTheFileAndUndoneByName)
   back.ThisSession = true;
   EXPECT_EQ(back, first);
 }
+
+// A pin whose name is still its default keeps the default (in whatever
+// language is spoken when it is shown) when only its device or remark is
+// filled in: nothing of the default is frozen as a typed name.
+TEST(ProjectJournal, FillingInADeviceKeepsTheDefaultNameLive)
+{
+  TProjectFixture f;
+  f.MakeZemo4WithBoard();
+  TConnectionHeader *pin = f.Project->Modules().Items(0)->Items(0);
+  ASSERT_TRUE(pin->IsDefault());
+  const QString shown = pin->Name();
+  pin->SetDevice(QStringLiteral("Pump 3"));
+  EXPECT_FALSE(pin->IsDefault());
+  EXPECT_EQ(pin->Name(), pin->DefaultName());
+  EXPECT_EQ(pin->Name(), shown);
+  EXPECT_TRUE(pin->StoredName().isEmpty());
+  // A name typed afterwards is the user's own.
+  pin->SetName(QStringLiteral("Boom pump"));
+  EXPECT_EQ(pin->Name(), QStringLiteral("Boom pump"));
+}

@@ -74,12 +74,26 @@ TEST(Snapshots, KeptBesideTheProjectAndReadBackWithIt)
   EXPECT_TRUE(loaded->Snapshots().Items().isEmpty());
 }
 
+// Names that differ only in case would be one file on Windows: they are one
+// snapshot here too, and a second one replaces the first.
+TEST(Snapshots, NamesAreOneWhateverTheirCase)
+{
+  TSnapshots s;
+  s.Put(Make(TSnapshot::skNamed, "Before", 1));
+  ASSERT_NE(s.Find("before"), nullptr);
+  EXPECT_EQ(s.Find("BEFORE")->Name, QStringLiteral("Before"));
+  s.Put(Make(TSnapshot::skNamed, "before", 2));
+  ASSERT_EQ(s.Items().size(), 1);
+  EXPECT_EQ(s.Items().front().Name, QStringLiteral("before"));
+}
+
 TEST(Snapshots, NamesCannotLeaveTheFolder)
 {
   QString why;
-  for (const char *bad : {"", " x", "../up", "a/b", "c:\\d", ".hidden", "as-found 1", "As-Left", "tab\there"})
+  for (const char *bad : {"", " x", "../up", "a/b", "c:\\d", ".hidden", "as-found 1", "As-Left", "tab\there",
+                          "CON", "con", "Nul.txt", "COM1", "lpt9", "aux.backup", "end."})
     EXPECT_FALSE(TSnapshots::IsValidName(QString::fromUtf8(bad), why)) << bad;
-  for (const char *good : {"before tuning", "Übergabe 2026-05-06", "v1.2"})
+  for (const char *good : {"before tuning", "Übergabe 2026-05-06", "v1.2", "CONTROL", "com10x", "console"})
     EXPECT_TRUE(TSnapshots::IsValidName(QString::fromUtf8(good), why)) << good << why.toStdString();
 
   // A serial number from the controller cannot steer the file either.

@@ -3,13 +3,21 @@
 // something: every GET of a path gets the answer set for that path (status,
 // body), anything else 404. One request per connection; the server closes
 // after the answer. Runs on the test's event loop.
+//
+// Hostile answers for tests of what a client puts up with: an endless body
+// (StreamBytes of filler without a length, sent as fast as the client takes
+// it), a slow one (the body a byte every TrickleMs), or none at all (Silent).
 #include <QByteArray>
 #include <QHash>
 #include <QHostAddress>
 #include <QObject>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
+
+#include <algorithm>
+#include <memory>
 
 class TLocalHttpServer : public QObject {
 public:
@@ -17,6 +25,9 @@ public:
     int Status = 200;
     QByteArray Body;
     QByteArray ContentType = "application/json";
+    qint64 StreamBytes = 0;
+    int TrickleMs = 0;
+    bool Silent = false;
   };
 
   TLocalHttpServer()
@@ -40,6 +51,8 @@ public:
   void SetAnswer(const QString &path, const TAnswer &answer) { FAnswers.insert(path, answer); }
   int Requests() const { return FRequests; }
   QByteArray LastPath() const { return FLastPath; }
+  // Body bytes handed to the sockets so far.
+  qint64 BytesSent() const { return FBytesSent; }
 
 private:
   void Serve(QTcpSocket *socket)
@@ -56,12 +69,60 @@ private:
       FLastPath = requestLine[1];
       answer = FAnswers.value(QString::fromLatin1(requestLine[1]), answer);
     }
-    QByteArray response = "HTTP/1.1 " + QByteArray::number(answer.Status) + (answer.Status == 200 ? " OK" : " Error")
-                          + "\r\nContent-Type: " + answer.ContentType
-                          + "\r\nContent-Length: " + QByteArray::number(answer.Body.size())
-                          + "\r\nConnection: close\r\n\r\n" + answer.Body;
-    socket->write(response);
+    if (answer.Silent)
+      return;
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.Status) + (answer.Status == 200 ? " OK" : " Error")
+                      + "\r\nContent-Type: " + answer.ContentType;
+    if (answer.StreamBytes > 0) {
+      socket->write(head + "\r\nConnection: close\r\n\r\n");
+      Stream(socket, answer.StreamBytes);
+      return;
+    }
+    head += "\r\nContent-Length: " + QByteArray::number(answer.Body.size()) + "\r\nConnection: close\r\n\r\n";
+    if (answer.TrickleMs > 0) {
+      socket->write(head);
+      Trickle(socket, answer.Body, answer.TrickleMs);
+      return;
+    }
+    socket->write(head + answer.Body);
+    FBytesSent += answer.Body.size();
     socket->disconnectFromHost();
+  }
+
+  // Filler as fast as the client reads it, while it stays connected.
+  void Stream(QTcpSocket *socket, qint64 total)
+  {
+    auto left = std::make_shared<qint64>(total);
+    auto more = [this, socket, left] {
+      const QByteArray chunk(int(std::min<qint64>(*left, 64 * 1024)), 'x');
+      if (chunk.isEmpty() || socket->state() != QAbstractSocket::ConnectedState) {
+        socket->disconnectFromHost();
+        return;
+      }
+      if (socket->bytesToWrite() > 256 * 1024)
+        return; // the client is not taking it; wait for bytesWritten
+      socket->write(chunk);
+      *left -= chunk.size();
+      FBytesSent += chunk.size();
+    };
+    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more);
+    more();
+  }
+
+  void Trickle(QTcpSocket *socket, const QByteArray &body, int everyMs)
+  {
+    auto *timer = new QTimer(socket);
+    auto next = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, socket, [this, socket, body, next, timer] {
+      if (*next >= body.size() || socket->state() != QAbstractSocket::ConnectedState) {
+        timer->stop();
+        socket->disconnectFromHost();
+        return;
+      }
+      socket->write(body.mid((*next)++, 1));
+      ++FBytesSent;
+    });
+    timer->start(everyMs);
   }
 
   QTcpServer FServer;
@@ -69,4 +130,5 @@ private:
   QHash<QTcpSocket *, QByteArray> FPending;
   int FRequests = 0;
   QByteArray FLastPath;
+  qint64 FBytesSent = 0;
 };

@@ -9,6 +9,7 @@
 #include "model/ZEMOInfo.h"
 #include "project/Project.h"
 
+#include <QFileInfo>
 #include <QDateTime>
 
 #include <utility>
@@ -215,6 +216,11 @@ void TCommissioning::LoadSide(const QString &which,
     side.Series = s->Series;
     done(true, side, QString());
   } else if (which.startsWith(QLatin1String("file:"))) {
+    // A missing file would read as a set of unknown values, not as a mistake.
+    if (!QFileInfo(which.mid(5)).isFile()) {
+      done(false, side, tr("The file %1 does not exist.").arg(which.mid(5)));
+      return;
+    }
     TParameterFile file;
     try {
       file.LoadFromFile(which.mid(5));

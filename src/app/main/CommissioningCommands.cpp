@@ -92,8 +92,20 @@ TCommissioningCommands::TCommissioningCommands(TMainContext &context, QMainWindo
     tools->addActions({FCompare, FSnapshot, FAsLeft, FReport});
   }
 
-  connect(FUndo, &QAction::triggered, this, [this] { FCommissioning->History().Undo(); });
-  connect(FRedo, &QAction::triggered, this, [this] { FCommissioning->History().Redo(); });
+  // A step that cannot be replayed (its pin or parameter left the project)
+  // is said, not swallowed: the user would take the old value as restored.
+  connect(FUndo, &QAction::triggered, this, [this] {
+    TEditHistory &h = FCommissioning->History();
+    const QString step = h.UndoText();
+    if (h.CanUndo() && !h.Undo())
+      FContext.Prompts().Warning(tr("%1 could not be undone. %2").arg(step, h.Why()));
+  });
+  connect(FRedo, &QAction::triggered, this, [this] {
+    TEditHistory &h = FCommissioning->History();
+    const QString step = h.RedoText();
+    if (h.CanRedo() && !h.Redo())
+      FContext.Prompts().Warning(tr("%1 could not be redone. %2").arg(step, h.Why()));
+  });
   connect(&FCommissioning->History(), &TEditHistory::Changed, this, &TCommissioningCommands::UpdateUndo);
   connect(FSnapshot, &QAction::triggered, this, &TCommissioningCommands::AskSnapshotName);
   connect(FAsLeft, &QAction::triggered, this, [this] {

@@ -10,19 +10,25 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+namespace {
+constexpr int ChannelColumn = 2;
+constexpr int IdentifierColumn = 6;
+} // namespace
+
 TJournalView::TJournalView(TChangeJournal &journal, QWidget *parent)
   : QWidget(parent)
   , FJournal(journal)
   , FFilter(new QLineEdit(this))
-  , FTable(new QTableWidget(0, 6, this))
+  , FTable(new QTableWidget(0, 7, this))
   , FCount(new QLabel(this))
 {
   setObjectName(QStringLiteral("JournalView"));
   FFilter->setObjectName(QStringLiteral("JournalFilter"));
-  FFilter->setPlaceholderText(tr("Filter: parameter, channel or outcome"));
+  FFilter->setPlaceholderText(tr("Filter: setting, channel or outcome"));
   FFilter->setClearButtonEnabled(true);
   FTable->setObjectName(QStringLiteral("JournalTable"));
-  FTable->setHorizontalHeaderLabels({tr("Time"), tr("Parameter"), tr("Channel"), tr("Old"), tr("New"), tr("Outcome")});
+  FTable->setHorizontalHeaderLabels(
+    {tr("Time"), tr("Setting"), tr("Channel"), tr("Old"), tr("New"), tr("Outcome"), tr("Identifier")});
   FTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
   FTable->setSelectionBehavior(QAbstractItemView::SelectRows);
   FTable->verticalHeader()->hide();
@@ -45,7 +51,12 @@ TJournalView::TJournalView(TChangeJournal &journal, QWidget *parent)
 
   connect(FFilter, &QLineEdit::textChanged, this, &TJournalView::ApplyFilter);
   connect(&FJournal, &TChangeJournal::JournalReset, this, &TJournalView::Rebuild);
-  connect(&FJournal, &TChangeJournal::EntriesDropped, this, &TJournalView::Rebuild);
+  // At the journal's capacity every entry drops the oldest: take those rows
+  // away rather than drawing ten thousand rows again.
+  connect(&FJournal, &TChangeJournal::EntriesDropped, this, [this](int count) {
+    FTable->model()->removeRows(0, std::min(count, FTable->rowCount()));
+    ShowCount();
+  });
   connect(&FJournal, &TChangeJournal::EntryAdded, this, [this](int index) {
     if (FTable->rowCount() != index) {
       Rebuild();
@@ -54,27 +65,36 @@ TJournalView::TJournalView(TChangeJournal &journal, QWidget *parent)
     FTable->insertRow(index);
     FillRow(index, FJournal.Entry(index));
     WidenFor(index);
+    FTable->setRowHidden(index, !Matches(index));
     FTable->scrollToBottom();
-    ApplyFilter();
+    ShowCount();
   });
   connect(&FJournal, &TChangeJournal::EntryChanged, this, [this](int index) {
     if (index < FTable->rowCount()) {
       FillRow(index, FJournal.Entry(index));
       WidenFor(index);
+      FTable->setRowHidden(index, !Matches(index));
     }
-    ApplyFilter();
+    ShowCount();
   });
   Rebuild();
 }
 
 void TJournalView::FillRow(int row, const TJournalEntry &e)
 {
+  ++FRowsFilled;
   const TJournalText t = JournalText(e);
-  const QStringList cells{t.Time, t.What, t.Channel, t.Old, t.New, t.Outcome};
+  const QStringList cells{t.Time, t.What, t.Channel, t.Old, t.New, t.Outcome, t.Identifier};
   for (int c = 0; c < cells.size(); ++c) {
     auto *item = new QTableWidgetItem(cells[c]);
     if (c == 2 || ((c == 3 || c == 4) && !e.IsRename()))
       item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (c == IdentifierColumn) {
+      QFont small = FTable->font();
+      small.setPointSizeF(small.pointSizeF() * 0.85);
+      item->setFont(small);
+      item->setForeground(palette().color(QPalette::PlaceholderText));
+    }
     FTable->setItem(row, c, item);
   }
 }
@@ -103,18 +123,34 @@ void TJournalView::Rebuild()
 
 void TJournalView::ApplyFilter()
 {
+  for (int r = 0; r < FTable->rowCount(); ++r)
+    FTable->setRowHidden(r, !Matches(r));
+  ShowCount();
+}
+
+// A number is a channel and matches that column exactly (5 is neither 15
+// nor an old value of 580); other text matches the setting, its identifier,
+// the pin's place, the names of a rename or the outcome.
+bool TJournalView::Matches(int row) const
+{
   const QString text = FFilter->text().trimmed();
+  if (text.isEmpty())
+    return true;
   bool numeric = false;
   text.toInt(&numeric);
-  for (int r = 0; r < FTable->rowCount(); ++r) {
-    bool match = text.isEmpty();
-    for (int c = 1; !match && c < FTable->columnCount(); ++c)
-      if (const QTableWidgetItem *item = FTable->item(r, c))
-        // A channel number matches exactly (5 is not 15); a pin's place
-        // like any other text.
-        match = c == 2 && numeric ? item->text() == text : item->text().contains(text, Qt::CaseInsensitive);
-    FTable->setRowHidden(r, !match);
+  if (numeric) {
+    const QTableWidgetItem *channel = FTable->item(row, ChannelColumn);
+    return channel && channel->text() == text;
   }
+  for (int c = 1; c < FTable->columnCount(); ++c)
+    if (const QTableWidgetItem *item = FTable->item(row, c))
+      if (item->text().contains(text, Qt::CaseInsensitive))
+        return true;
+  return false;
+}
+
+void TJournalView::ShowCount()
+{
   FCount->setText(tr("%1 of %2").arg(VisibleRows()).arg(FTable->rowCount()));
 }
 

@@ -136,7 +136,7 @@ QWidget *TOptionsPage::MakeConnectionPage()
   FContinuousRateSpin->setRange(10, 2500);
   FContinuousRateSpin->setSingleStep(10);
   FContinuousRateSpin->setMinimumWidth(90);
-  form->addRow(QStringLiteral(QT_TR_NOOP("ContinuousRate:")), WithUnit(FContinuousRateSpin, "[ms]", page));
+  form->addRow(QStringLiteral(QT_TR_NOOP("ContinuousRate:")), WithUnit(FContinuousRateSpin, QT_TR_NOOP("[ms]"), page));
 
   FBaudRateCombo = new QComboBox(page);
   FBaudRateCombo->setObjectName(QStringLiteral("FBaudRate"));
@@ -144,7 +144,7 @@ QWidget *TOptionsPage::MakeConnectionPage()
     FBaudRateCombo->addItem(QString::number(rate));
   FBaudRateCombo->setMinimumWidth(90);
   NeverTranslate(FBaudRateCombo);
-  form->addRow(QStringLiteral(QT_TR_NOOP("Standard BaudRate:")), WithUnit(FBaudRateCombo, "[Baud]", page));
+  form->addRow(QStringLiteral(QT_TR_NOOP("Standard BaudRate:")), WithUnit(FBaudRateCombo, QT_TR_NOOP("[Baud]"), page));
   return page;
 }
 
@@ -223,7 +223,7 @@ QWidget *TOptionsPage::MakeAlertPage()
   FDurationSpin->setObjectName(QStringLiteral("FDuration"));
   FDurationSpin->setRange(3, 30);
   FDurationSpin->setMinimumWidth(70);
-  form->addRow(QStringLiteral(QT_TR_NOOP("Duration:")), WithUnit(FDurationSpin, "[sec.]", page));
+  form->addRow(QStringLiteral(QT_TR_NOOP("Duration:")), WithUnit(FDurationSpin, QT_TR_NOOP("[sec.]"), page));
   return page;
 }
 

@@ -53,7 +53,30 @@ QMdiSubWindow *TWindowManager::Open(TChildWindow kind)
   if (FFont)
     window->setFont(*FFont);
   window->show();
+  FitIntoArea(*window, FArea.viewport()->rect());
   return window;
+}
+
+// Where the area's cascade would put a new window across its edge, the
+// window moves in; one larger than the area shrinks to it. A window only
+// partly on view hides its buttons.
+void TWindowManager::FitIntoArea(QMdiSubWindow &window, const QRect &area)
+{
+  if (area.width() <= 0 || area.height() <= 0)
+    return;
+  QRect g = window.geometry();
+  g.setWidth(std::min(g.width(), area.width()));
+  g.setHeight(std::min(g.height(), area.height()));
+  if (g.right() > area.right())
+    g.moveRight(area.right());
+  if (g.bottom() > area.bottom())
+    g.moveBottom(area.bottom());
+  if (g.left() < area.left())
+    g.moveLeft(area.left());
+  if (g.top() < area.top())
+    g.moveTop(area.top());
+  if (g != window.geometry())
+    window.setGeometry(g);
 }
 
 std::optional<TChildWindow> TWindowManager::KindOf(const QMdiSubWindow &window)

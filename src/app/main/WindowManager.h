@@ -40,6 +40,8 @@ public:
   QList<QMdiSubWindow *> Windows(TChildWindow kind) const;
   // The kind a child window was opened as; none for windows made elsewhere.
   static std::optional<TChildWindow> KindOf(const QMdiSubWindow &window);
+  // Moves (and if need be shrinks) a window wholly into the area's rectangle.
+  static void FitIntoArea(QMdiSubWindow &window, const QRect &area);
 
   // The Window menu's list of child windows (also rebuilt when it opens).
   void RebuildWindowList();
