@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include "app/main/DemoLine.h"
 #include "sim/SimController.h"
+#include "TerminalSoak.h"
 
 namespace {
 
@@ -135,6 +136,35 @@ TEST(CalcField, WorksOutWhatIsTypedAndShowsTwoDecimalsAtMost)
     field.Evaluate();
     EXPECT_EQ(field.text(), QString::fromLatin1(c.shown)) << c.typed;
   }
+}
+
+// A noisy line for a while (ZEMO_SOAK_SECONDS, a minute by hand), keys typed
+// and the terminal shrunk to one row and back, with the debug panel shown and
+// hidden, meanwhile: the window lives on and still works.
+TEST_F(CommWindowTest, SurvivesANoisyLineWhileTypedAtAndResized)
+{
+  DemoConfig.NoiseBytesPerSecond = 3000;
+  DemoConfig.Seed = 32;
+  Build();
+  Form->Action(TMainAction::TerminalOpenControl)->trigger();
+  TCommWindow *window = Form->CommWindow();
+  ASSERT_TRUE(window->isVisible());
+  TTerminalWidget &terminal = *window->Terminal();
+  const int rows = terminal.rows();
+  const QSize size = window->size();
+  // The debug panel takes its place above the terminal while it is small.
+  const qint64 received = SoakTerminal(terminal, 12, [&](bool full) {
+    window->SetDebugShown(!full);
+    window->resize(size.width(), full ? size.height() : 1);
+  });
+
+  EXPECT_GT(Objects->Demo()->Controller().noiseBytesSent(), 1000u);
+  EXPECT_GT(received, 1000) << "the noise reached the terminal";
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_GE(terminal.cursorRow(), 0);
+  EXPECT_LT(terminal.cursorRow(), rows);
+  terminal.feed("\x1b[2J\x1b[Hstill here");
+  EXPECT_TRUE(terminal.rowText(0).startsWith(QStringLiteral("still here")));
 }
 
 } // namespace
