@@ -6,7 +6,10 @@
 #include <QFile>
 
 namespace {
-QString Tr(const char *text) { return QCoreApplication::translate("TLinkJob", text); }
+// The texts belong to the transfer's own catalogue context.
+struct TTexts {
+  Q_DECLARE_TR_FUNCTIONS(TLinkJob)
+};
 
 // Characters up to the first NUL.
 QString FieldText(const QByteArray &field)
@@ -19,45 +22,35 @@ QString FieldText(const QByteArray &field)
 TPlcImageHead ReadPlcImageHead(const QString &fileName)
 {
   TPlcImageHead head;
+  const auto problem = [&head](const QString &text) {
+    head.Problem = text;
+    return head;
+  };
   QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) {
-    head.Problem = Tr("Transferfile read error (1)");
-    return head;
-  }
+  if (!file.open(QIODevice::ReadOnly))
+    return problem(TTexts::tr("Transferfile read error (1)"));
   const qint64 size = file.size();
-  if (size < PlcImageMinimumSize || size % PlcImageSizeUnit != 0) {
-    head.Problem = Tr("Transferfile has wrong filesize");
-    return head;
-  }
+  if (size < PlcImageMinimumSize || size % PlcImageSizeUnit != 0)
+    return problem(TTexts::tr("Transferfile has wrong filesize"));
   const QByteArray marker = file.read(2);
-  if (marker.size() != 2) {
-    head.Problem = Tr("Transferfile read error (1)");
-    return head;
-  }
+  if (marker.size() != 2)
+    return problem(TTexts::tr("Transferfile read error (1)"));
   const auto b0 = static_cast<unsigned char>(marker[0]);
   const auto b1 = static_cast<unsigned char>(marker[1]);
   if (b0 == 0xFF && b1 == 0xFF) {
     head.Empty = true;
     return head;
   }
-  if (b0 != 0x8F && b1 != 0xB3) {
-    head.Problem = Tr("Transferfile not binary PLC");
-    return head;
-  }
-  if (file.read(2).size() != 2) {
-    head.Problem = Tr("Transferfile read error (2)");
-    return head;
-  }
+  if (b0 != 0x8F && b1 != 0xB3)
+    return problem(TTexts::tr("Transferfile not binary PLC"));
+  if (file.read(2).size() != 2)
+    return problem(TTexts::tr("Transferfile read error (2)"));
   const QByteArray project = file.read(32);
-  if (project.size() != 32) {
-    head.Problem = Tr("Transferfile read error (3)");
-    return head;
-  }
+  if (project.size() != 32)
+    return problem(TTexts::tr("Transferfile read error (3)"));
   const QByteArray resource = file.read(32);
-  if (resource.size() != 32) {
-    head.Problem = Tr("Transferfile read error (4)");
-    return head;
-  }
+  if (resource.size() != 32)
+    return problem(TTexts::tr("Transferfile read error (4)"));
   head.Project = FieldText(project);
   head.Resource = FieldText(resource);
   return head;
@@ -72,10 +65,10 @@ bool ConfirmPlcImage(const QString &fileName, IUserPrompts &prompts)
   }
   const QList<TPromptButton> buttons{TPromptButton::Ok, TPromptButton::Cancel};
   if (head.Empty)
-    return prompts.Question(Tr("Empty binary file!\r\nAre you really shure to clear PLC program on ZEMO?"), buttons,
+    return prompts.Question(TTexts::tr("Empty binary file!\r\nAre you really shure to clear PLC program on ZEMO?"), buttons,
                             TPromptKind::Warning)
         == TPromptButton::Ok;
-  return prompts.Question(Tr("Project: %1\r\nResource: %2\r\nAre you shure to transfer this program to ZEMO?")
+  return prompts.Question(TTexts::tr("Project: %1\r\nResource: %2\r\nAre you shure to transfer this program to ZEMO?")
                               .arg(head.Project, head.Resource),
                           buttons, TPromptKind::Confirmation)
       == TPromptButton::Ok;
