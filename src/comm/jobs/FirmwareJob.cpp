@@ -177,5 +177,5 @@ void TFirmwareJob::LineLost()
 {
   if (FUploading)
     Fail(QStringLiteral("ENoBslConnectionError"), Tr("COM-Port not Open"));
-  Finish(false, Tr("The line to the controller was lost."));
+  FinishLost();
 }
