@@ -183,3 +183,37 @@ TEST(JournalViewRules, ReadableNamesChannelFilterAndAFullJournal)
   EXPECT_EQ(view.Table()->item(TChangeJournal::Capacity - 1, 6)->text(), QStringLiteral("ptAnaExp"));
   EXPECT_EQ(view.Table()->item(0, 3)->text(), QStringLiteral("1"));
 }
+
+// The set as found is taken once per controller and project: a later start
+// of the program finds it in the project and keeps it; only a new
+// commissioning, asked for and confirmed, reads it anew.
+TEST_F(CommissioningWindow, TheSetAsFoundIsKeptUntilANewCommissioningReplacesIt)
+{
+  DemoConfig.SerialNumber = 4242;
+  Build();
+  TSnapshot earlier;
+  earlier.Kind = TSnapshot::skAsFound;
+  earlier.Serial = QStringLiteral("4242");
+  earlier.Name = TSnapshots::AsFoundName(earlier.Serial);
+  earlier.Taken = QDateTime(QDate(2025, 1, 2), QTime(8, 0));
+  earlier.Lines = QStringList(QStringLiteral("1"));
+  Objects->Project().Snapshots().Put(earlier);
+  ASSERT_TRUE(WaitConnected());
+  ASSERT_TRUE(WaitFor([this] { return !Form->Commissioning().Commissioning().Reading() && Engine().QueueCount() == 0; }));
+  ASSERT_NE(Objects->Project().Snapshots().Find("as-found 4242"), nullptr);
+  EXPECT_EQ(Objects->Project().Snapshots().Find("as-found 4242")->Taken, earlier.Taken);
+
+  QAction *start = Form->Commissioning().NewCommissioningAction();
+  Answers.Queue = {TPromptButton::No};
+  start->trigger();
+  EXPECT_EQ(Answers.Questions.size(), 1);
+  EXPECT_FALSE(Form->Commissioning().Commissioning().Reading());
+  EXPECT_EQ(Objects->Project().Snapshots().Find("as-found 4242")->Taken, earlier.Taken);
+
+  Answers.Queue = {TPromptButton::Yes};
+  start->trigger();
+  ASSERT_TRUE(WaitFor(
+    [this] { return Objects->Project().Snapshots().Find("as-found 4242")->Taken != QDateTime(QDate(2025, 1, 2), QTime(8, 0)); },
+    60000));
+  EXPECT_GT(Objects->Project().Snapshots().Find("as-found 4242")->Lines.size(), 1);
+}

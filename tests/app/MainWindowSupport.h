@@ -22,14 +22,19 @@
 struct TAnswers : IUserPrompts {
   QList<TPromptButton> Queue;  // answers to questions, in order
   QStringList Questions;
+  // Where set, questions are put to it instead (the program's own message
+  // boxes), so that a test sees what a real modal window does to the focus.
+  IUserPrompts *Real = nullptr;
   QStringList Warnings;
   QStringList Informations;
   void Information(const QString &text) override { Informations << text; }
   void Warning(const QString &text) override { Warnings << text; }
   void Error(const QString &text) override { Warnings << text; }
-  TPromptButton Question(const QString &text, const QList<TPromptButton> &buttons, TPromptKind) override
+  TPromptButton Question(const QString &text, const QList<TPromptButton> &buttons, TPromptKind kind) override
   {
     Questions << text;
+    if (Real != nullptr)
+      return Real->Question(text, buttons, kind);
     return Queue.isEmpty() ? buttons.constLast() : Queue.takeFirst();
   }
   void BusyStart(const QString &, int, int) override {}

@@ -3,6 +3,8 @@
 #include "MainWindowSupport.h"
 
 #include "app/GTfraLanguage.h"
+#include "app/Busy.h"
+#include "app/GuiPrompts.h"
 #include "app/main/DemoLine.h"
 #include "app/main/LanguageBar.h"
 #include "platform/CrashHandler.h"
@@ -22,6 +24,7 @@
 #include "project/Project.h"
 #include "sim/SimController.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -32,6 +35,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -569,4 +574,43 @@ TEST_F(ViewsTest, EveryModelWithItsBoardsMakesAProjectFromTheSimulatedController
     // The emergency stop of every model finds its pin.
     EXPECT_NE(Params().EmergencyInput()->ConnectionHeader(), nullptr);
   }
+}
+
+// "Reset to unused" on a user parameter row, answered in the program's own
+// modal question: the box takes the focus from the row, and the reset must
+// still reach the row that offered it.
+TEST_F(ViewsTest, ResetToUnusedOfAUserParameterWorksThroughARealQuestionBox)
+{
+  MakeProject();
+  auto *view = qobject_cast<TViewTermChannels *>(Form->Windows().Windows(TChildWindow::Channels).first()->widget());
+  ASSERT_TRUE(ShowActive(*Form));
+  view->Tree()->setCurrentItem(view->GroupItem(QStringLiteral("User Parameter")));
+  auto *page = qobject_cast<TUserParameterFrame *>(view->CurrentFrame());
+  ASSERT_NE(page, nullptr);
+  TUserParam *row = page->RowOf(7);
+  row->NameEdit()->setFocus();
+  row->NameEdit()->setText(QStringLiteral("Lift delay"));
+  QTest::keyClick(row->NameEdit(), Qt::Key_Return);
+  ASSERT_EQ(Params().GetUserParameter(7)->Name(), QStringLiteral("Lift delay"));
+  ASSERT_TRUE(view->ResetAction()->isEnabled());
+
+  TGuiPrompts boxes(nullptr, Form.get());
+  Answers.Real = &boxes;
+  bool answered = false;
+  QTimer yes;
+  yes.setInterval(20);
+  QObject::connect(&yes, &QTimer::timeout, [&] {
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible())
+      return;
+    answered = true;
+    box->button(QMessageBox::Yes)->click();
+  });
+  yes.start();
+  view->ResetAction()->trigger();
+  yes.stop();
+  Answers.Real = nullptr;
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(Params().GetUserParameter(7)->Name(), QStringLiteral("User Parameter 7"));
+  EXPECT_EQ(row->NameEdit()->text(), QStringLiteral("User Parameter 7"));
 }

@@ -358,7 +358,7 @@ TEST(CliTransfer, ParameterSetsAndPlcImagesRoundTrip)
     const QString first = dir.filePath(name), second = dir.filePath(QString("again-") + name);
     ASSERT_EQ(run({"params-download", first}).ExitCode, 0) << name;
     // A change on the controller is undone by the upload.
-    ASSERT_EQ(run({"write", "1120", "9"}).ExitCode, 0);
+    ASSERT_EQ(run({"write", "1120", "9"}).ExitCode, 0) << name;
     auto r = run({"params-upload", first});
     ASSERT_EQ(r.ExitCode, 0) << name << r.Err.toStdString();
     EXPECT_NE(run({"read", "1120"}).Out, QString("1120=9\n")) << name;
@@ -417,14 +417,16 @@ TEST(CliTransfer, TextUploadEndsOnlyAfterTheEepromSave)
   QTemporaryDir dir;
   auto run = [&](const QStringList &args) { return RunCli(QStringList{"--port", sim.Port()} + args, 60000); };
   const QString file = dir.filePath("set.txt");
-  ASSERT_EQ(run({"write", "1120", "9"}).ExitCode, 0);
+  // An input type the editor offers (6, "12V-S"), so that the file may be
+  // sent back whole.
+  ASSERT_EQ(run({"write", "1120", "6"}).ExitCode, 0);
   ASSERT_EQ(run({"params-download", file}).ExitCode, 0);
   ASSERT_EQ(run({"reset"}).ExitCode, 0);
-  ASSERT_NE(run({"read", "1120"}).Out, QString("1120=9\n"));
+  ASSERT_NE(run({"read", "1120"}).Out, QString("1120=6\n"));
   const auto upload = run({"params-upload", file});
   ASSERT_EQ(upload.ExitCode, 0) << upload.Err.toStdString();
   ASSERT_EQ(run({"reset"}).ExitCode, 0);
-  EXPECT_EQ(run({"read", "1120"}).Out, QString("1120=9\n"));
+  EXPECT_EQ(run({"read", "1120"}).Out, QString("1120=6\n"));
 }
 
 TEST(CliTransfer, MonitorPrintsTheStreamAsCsv)

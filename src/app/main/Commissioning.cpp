@@ -50,6 +50,10 @@ void TCommissioning::LinkStateChanged()
     return;
   // Marked at once: a second detection while the read runs reads nothing more.
   FFound.insert(serial, TSnapshot{});
+  // A commissioning of this controller was begun in the project already: its
+  // set as found stays until the user starts a new one.
+  if (FContext.Project().Snapshots().Find(TSnapshots::AsFoundName(serial)) != nullptr)
+    return;
   // The detection's own requests go first; the transfer queues behind them.
   QMetaObject::invokeMethod(this, [this] { TakeSnapshot(TSnapshot::skAsFound); }, Qt::QueuedConnection);
 }
@@ -124,6 +128,11 @@ bool TCommissioning::TakeSnapshot(TSnapshot::TKind kind, const QString &name)
   if (started && kind == TSnapshot::skAsLeft)
     FAsLeftMark = mark;
   return started;
+}
+
+bool TCommissioning::StartNewCommissioning()
+{
+  return TakeSnapshot(TSnapshot::skAsFound);
 }
 
 bool TCommissioning::AsLeftOutdated() const

@@ -37,6 +37,10 @@ public:
   // controller is attached or a read is already running.
   bool TakeSnapshot(TSnapshot::TKind kind, const QString &name = QString());
   bool Reading() const { return FJob != nullptr; }
+  // The attached controller's set as found is taken once per project, at
+  // its first detection; a new commissioning reads it anew and replaces it.
+  // False as for TakeSnapshot.
+  bool StartNewCommissioning();
 
   // A project was made or opened: the as-found sets read in this run go
   // into it when it has none of that controller.

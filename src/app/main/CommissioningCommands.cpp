@@ -55,6 +55,7 @@ TCommissioningCommands::TCommissioningCommands(TMainContext &context, QMainWindo
   , FRedo(new QAction(&window))
   , FSnapshot(new QAction(&window))
   , FAsLeft(new QAction(&window))
+  , FNewCommissioning(new QAction(&window))
   , FCompare(new QAction(&window))
   , FReport(new QAction(&window))
 {
@@ -74,6 +75,7 @@ TCommissioningCommands::TCommissioningCommands(TMainContext &context, QMainWindo
   FRedo->setShortcut(QKeySequence::Redo);
   FSnapshot->setObjectName(QStringLiteral("ToolsTakeSnapshot"));
   FAsLeft->setObjectName(QStringLiteral("ToolsTakeAsLeft"));
+  FNewCommissioning->setObjectName(QStringLiteral("ToolsNewCommissioning"));
   FCompare->setObjectName(QStringLiteral("ToolsCompare"));
   FReport->setObjectName(QStringLiteral("ToolsCommissioningReport"));
   FDock->toggleViewAction()->setObjectName(QStringLiteral("ViewJournal"));
@@ -89,7 +91,7 @@ TCommissioningCommands::TCommissioningCommands(TMainContext &context, QMainWindo
   }
   if (QMenu *tools = MenuHolding(window, QStringLiteral("AcToolsOptions"))) {
     tools->addSeparator();
-    tools->addActions({FCompare, FSnapshot, FAsLeft, FReport});
+    tools->addActions({FCompare, FSnapshot, FAsLeft, FNewCommissioning, FReport});
   }
 
   // A step that cannot be replayed (its pin or parameter left the project)
@@ -112,6 +114,7 @@ TCommissioningCommands::TCommissioningCommands(TMainContext &context, QMainWindo
     if (!FCommissioning->TakeSnapshot(TSnapshot::skAsLeft))
       FContext.Prompts().Information(tr("A snapshot needs an attached controller that is not busy."));
   });
+  connect(FNewCommissioning, &QAction::triggered, this, &TCommissioningCommands::AskNewCommissioning);
   connect(FReport, &QAction::triggered, this, [this] {
     TFileDialogService &dialogs = FContext.FileDialogs();
     const QString file = dialogs.Ask(TFileDialog::PdfSave);
@@ -137,6 +140,7 @@ void TCommissioningCommands::Translate()
   FDock->toggleViewAction()->setText(tr("Change &journal"));
   FSnapshot->setText(tr("Take &snapshot"));
   FAsLeft->setText(tr("Take &as-left snapshot"));
+  FNewCommissioning->setText(tr("&New commissioning..."));
   FCompare->setText(tr("Co&mpare parameters..."));
   FReport->setText(tr("Commissioning &report (PDF)..."));
   UpdateUndo();
@@ -158,6 +162,25 @@ bool TCommissioningCommands::WriteReport(const QString &fileName)
     return false;
   }
   return true;
+}
+
+void TCommissioningCommands::AskNewCommissioning()
+{
+  const QString serial = FCommissioning->ControllerSerial();
+  if (serial.isEmpty()) {
+    FContext.Prompts().Information(tr("A snapshot needs an attached controller that is not busy."));
+    return;
+  }
+  const TSnapshot *kept = FContext.Project().Snapshots().Find(TSnapshots::AsFoundName(serial));
+  if (kept != nullptr
+      && FContext.Prompts().Question(tr("The set of controller %1 as found on %2 is replaced by the set it holds now. "
+                                        "Start a new commissioning?")
+                                       .arg(serial, kept->Taken.toString(QStringLiteral("yyyy-MM-dd hh:mm"))),
+                                     {TPromptButton::Yes, TPromptButton::No})
+           != TPromptButton::Yes)
+    return;
+  if (!FCommissioning->StartNewCommissioning())
+    FContext.Prompts().Information(tr("A snapshot needs an attached controller that is not busy."));
 }
 
 void TCommissioningCommands::AskSnapshotName()

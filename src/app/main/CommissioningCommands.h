@@ -31,6 +31,7 @@ public:
   QAction *RedoAction() const { return FRedo; }
   QAction *TakeSnapshotAction() const { return FSnapshot; }
   QAction *TakeAsLeftAction() const { return FAsLeft; }
+  QAction *NewCommissioningAction() const { return FNewCommissioning; }
   QAction *CompareAction() const { return FCompare; }
   QAction *ReportAction() const { return FReport; }
   // The wiring report followed by the commissioning report of the attached
@@ -49,6 +50,8 @@ public:
 
 private:
   void AskSnapshotName();
+  // Asks before the set as found of the attached controller is replaced.
+  void AskNewCommissioning();
   void UpdateUndo();
 
   TMainContext &FContext;
@@ -62,6 +65,7 @@ private:
   QAction *FRedo;
   QAction *FSnapshot;
   QAction *FAsLeft;
+  QAction *FNewCommissioning;
   QAction *FCompare;
   QAction *FReport;
 };

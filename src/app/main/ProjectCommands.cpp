@@ -178,11 +178,16 @@ void TProjectCommands::ImportParameterFile()
   const QString file = FDialogs.Ask(FDialogs.ImportDialog());
   if (file.isEmpty() || !QFileInfo(file).isFile())
     return;
+  FContext.Parameters().TakeRefusals();
   try {
     FContext.Parameters().LoadFromFile(file);
   } catch (const std::exception &) {
     FPrompts.Warning(tr("Not parameter file: %1\r\nReset to default!").arg(file));
   }
+  // Settings outside their limits were not written; the controller keeps
+  // its own values for them.
+  if (const QStringList refused = FContext.Parameters().TakeRefusals(); !refused.isEmpty())
+    FPrompts.Warning(tr("These values lie outside their limits and were not written:\r\n%1").arg(refused.join(QStringLiteral("\r\n"))));
   FDialogs.SetLastFolder(QFileInfo(file).absolutePath());
   FTextFileName = file;
 }

@@ -334,14 +334,17 @@ void TConnectionTreeView::UpdateResetEnabled()
 
 void TConnectionTreeView::Reset()
 {
+  // The target is taken before asking: the question's window takes the
+  // focus, and the row that offered the reset withdraws it on losing it.
   IConnectionHeader *header = ResetTarget();
-  if (header == nullptr && !FResetTarget)
+  const std::function<void()> rowReset = FResetTarget;
+  if (header == nullptr && !rowReset)
     return;
   if (FPrompts.Question(tr("Do you really want to reset to default (unused)?"), {TPromptButton::Yes, TPromptButton::No})
       != TPromptButton::Yes)
     return;
-  if (FResetTarget) {
-    FResetTarget();
+  if (rowReset) {
+    rowReset();
     return;
   }
   if (auto *pin = dynamic_cast<TConnectionHeader *>(header))
