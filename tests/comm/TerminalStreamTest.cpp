@@ -2,7 +2,6 @@
 // the controller's clear-screen and its home sequence in the order they
 // arrive, also inside one received chunk.
 
-#include "ScriptedPrompts.h"
 #include "SteppedClock.h"
 #include "comm/Communication.h"
 #include "comm/MemoryPort.h"
@@ -14,10 +13,9 @@ namespace {
 TEST(TerminalStream, TextAfterAClearInTheSameChunkStaysOnTheScreen)
 {
   TSteppedClock clock;
-  TScriptedPrompts prompts;
   TLinkSettings settings;
   settings.Port = "memory";
-  TCommunication engine(settings, prompts, TLinkTimings(), clock);
+  TCommunication engine(settings, TLinkTimings(), clock);
   TMemoryPort *port = nullptr;
   engine.SetPortFactory([&port](const QString &name, QObject *parent) -> TPort * {
     port = new TMemoryPort(name, parent);
