@@ -6,7 +6,6 @@
 #include "comm/MemoryPort.h"
 #include "model/ValueSink.h"
 #include "platform/AppParams.h"
-#include "platform/UserPrompts.h"
 #include "sim/SimController.h"
 
 #include <QCoreApplication>
@@ -15,16 +14,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-struct TSilentPrompts : IUserPrompts {
-  void Information(const QString &) override {}
-  void Warning(const QString &) override {}
-  void Error(const QString &) override {}
-  TPromptButton Question(const QString &, const QList<TPromptButton> &b, TPromptKind) override { return b.first(); }
-  void BusyStart(const QString &, int, int) override {}
-  void BusyStep(int) override {}
-  void BusyHide() override {}
-};
 
 struct TCountingSink : IValueSink {
   long long Count = 0;
@@ -60,13 +49,12 @@ void BM_EngineRoundTrip(benchmark::State &state)
   QTemporaryDir dir;
   TAppParams params(dir.filePath("bench.ini"));
   params.SetCOMPortName("memory");
-  TSilentPrompts prompts;
   TLinkTimings timings;
   timings.SendInitial = timings.SendOther = 0; // no designed gap: processing only
   TSimConfig config;
   config.LivePeriodMs = 0;
   TSimController sim(config);
-  TCommunication engine(TLinkSettings::From(params), prompts, timings);
+  TCommunication engine(TLinkSettings::From(params), timings);
   TCountingSink sink;
   engine.SetValueSink(&sink);
   engine.SetPortFactory([&sim](const QString &name, QObject *parent) -> TPort * {

@@ -6,7 +6,6 @@
 // hour passes as fast as the handler runs.
 #include "comm/Communication.h"
 #include "monitor/ScopeChart.h"
-#include "platform/UserPrompts.h"
 #include "scope/ScopeAcquisition.h"
 
 #include <QApplication>
@@ -18,16 +17,6 @@
 #include <time.h>
 
 namespace {
-
-struct TSilentPrompts : IUserPrompts {
-  void Information(const QString &) override {}
-  void Warning(const QString &) override {}
-  void Error(const QString &) override {}
-  TPromptButton Question(const QString &, const QList<TPromptButton> &b, TPromptKind) override { return b.first(); }
-  void BusyStart(const QString &, int, int) override {}
-  void BusyStep(int) override {}
-  void BusyHide() override {}
-};
 
 constexpr int Values = 20;
 constexpr int Packets = 180000;
@@ -69,8 +58,7 @@ int main(int argc, char **argv)
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  TSilentPrompts prompts;
-  TCommunication engine(TLinkSettings{}, prompts);
+  TCommunication engine(TLinkSettings{});
   TScopeAcquisition run(engine);
 
   // Eighteen analog values and two digital inputs, as a full scope would have.

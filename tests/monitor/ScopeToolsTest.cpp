@@ -17,7 +17,7 @@ namespace {
 
 struct ScopeTools : ::testing::Test {
   TProjectFixture P;
-  TCommunication Engine{TLinkSettings{}, P.Prompts};
+  TCommunication Engine{TLinkSettings{}};
   std::unique_ptr<TViewScope> View;
   QTemporaryDir Dir;
 

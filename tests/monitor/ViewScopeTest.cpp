@@ -14,7 +14,7 @@ namespace {
 
 struct ViewScopeFixture : ::testing::Test {
   TProjectFixture P;
-  TCommunication Engine{TLinkSettings{}, P.Prompts};
+  TCommunication Engine{TLinkSettings{}};
   std::unique_ptr<TViewScope> View;
 
   void SetUp() override
