@@ -224,8 +224,9 @@ TEST_F(SettingRangeLinkTest, TheSetterWritesEveryValueInsideTheRangeAndNothingBe
       if (range.Contains(value)) {
         EXPECT_EQ(c.Held(*Sim), value) << what;
         EXPECT_EQ(access->Get(), value) << what;
-        if (value != before)
+        if (value != before) {
           EXPECT_EQ(access->State(), TVerifyState::vsConfirmed) << what;
+        }
       } else {
         EXPECT_EQ(c.Held(*Sim), before) << what;
         EXPECT_EQ(access->Get(), before) << what;
