@@ -4,6 +4,7 @@
 # reach the catalogue, and the catalogue's "complete" would not be true.
 # Run as: cmake -DSOURCES=<list file> -DROOT=<source dir>
 #               -DKEYWORDS=<;-list of xgettext options> -P CheckTextKeywords.cmake
+cmake_policy(SET CMP0057 NEW)
 foreach(var SOURCES ROOT KEYWORDS)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "CheckTextKeywords.cmake needs -D${var}=...")

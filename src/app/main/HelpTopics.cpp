@@ -83,6 +83,7 @@ const THelpTopic Commands[] = {
   {"ToolsCompare", "commissioning.html#compare"},
   {"ToolsTakeSnapshot", "commissioning.html#snapshots"},
   {"ToolsTakeAsLeft", "commissioning.html#snapshots"},
+  {"ToolsNewCommissioning", "commissioning.html#snapshots"},
   {"ToolsCommissioningReport", "commissioning.html#report"},
   {"AcWindowCascade", "main-window.html#windows"},
   {"AcWindowTileHorizontal", "main-window.html#windows"},
