@@ -11,7 +11,7 @@ ZEMO_PACKAGES=(
   googletest libgtest-dev libbenchmark-dev
   qt6-base-dev qt6-serialport-dev qt6-tools-dev qt6-l10n-tools qt6-svg-dev
   libvterm-dev libqcustomplot-dev libxkbcommon-dev
-  gettext lrzsz socat xvfb xauth clang
+  gettext lrzsz socat xvfb xauth
   libxlsxwriter-dev poppler-utils libreoffice-calc-nogui fonts-urw-base35
   qt6-translations-l10n
 )
